@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds and runs every test twice: in the normal build and under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Runs with no display and no audio device.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+unset DISPLAY WAYLAND_DISPLAY
+
+for preset in default asan; do
+  echo "== ${preset} build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  echo "== ${preset} tests"
+  ctest --preset "$preset"
+done
+
+echo "== content check"
+build/bin/kestrel --check-content
+echo "== headless run"
+build/bin/kestrel --headless --frames 120

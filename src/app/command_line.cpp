@@ -1,0 +1,70 @@
+#include "app/command_line.h"
+
+#include <charconv>
+
+namespace kestrel::app {
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineResult result;
+  CommandLine& o = result.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        result.error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--check-content") {
+      o.check_content = true;
+    } else if (a == "--frames") {
+      std::string text;
+      if (!value(text)) {
+        return result;
+      }
+      long n = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+      if (ec != std::errc() || end != text.data() + text.size() || n < 0) {
+        result.error = "--frames needs a whole number of 0 or more, not '" + text + "'";
+        return result;
+      }
+      o.frames = n;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) {
+        return result;
+      }
+    } else if (a == "--assets") {
+      if (!value(o.assets)) {
+        return result;
+      }
+    } else if (a == "--profile") {
+      if (!value(o.profile)) {
+        return result;
+      }
+    } else {
+      result.error = "unknown option '" + a + "' (see --help)";
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string CommandLineHelp() {
+  return "Usage: kestrel [options]\n"
+         "  --headless         run the frame loop without a window\n"
+         "  --frames N         stop after N frames\n"
+         "  --scene NAME       start in the named scene\n"
+         "  --assets DIR       content folder (default: the project's assets/)\n"
+         "  --profile FILE     saved profile (default: the user's data folder)\n"
+         "  --check-content    load every scene, template and data file in the content folder,\n"
+         "                     report every error, and exit non-zero if there was one\n"
+         "  --help             show this text\n";
+}
+
+}  // namespace kestrel::app

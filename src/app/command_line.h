@@ -1,0 +1,31 @@
+#pragma once
+// The game's command line: what to run (window, headless, content check) and where the content
+// and the profile live. Parsing never exits the process; the caller decides what an error means.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrel::app {
+
+struct CommandLine {
+  bool help = false;
+  bool headless = false;
+  bool check_content = false;
+  // Frames to run before exiting; unset runs until the game quits.
+  std::optional<long> frames;
+  std::string scene;
+  std::string assets;
+  std::string profile;
+};
+
+struct CommandLineResult {
+  CommandLine options;
+  // Empty when the arguments were understood; otherwise what was wrong, for the user.
+  std::string error;
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineHelp();
+
+}  // namespace kestrel::app
