@@ -1,0 +1,39 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrel::app {
+namespace {
+
+TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error_part;  // empty: expected to parse
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"--headless", "--frames", "30", "--scene", "MainMenu"}, ""},
+      {{"--assets", "/tmp/a", "--profile", "/tmp/p.db"}, ""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-3"}, "whole number"},
+      {{"--frames", "12x"}, "whole number"},
+      {{"--scene", ""}, "--scene needs a value"},
+      {{"--fly"}, "unknown option '--fly'"},
+  };
+  for (const Case& c : cases) {
+    CommandLineResult r = ParseCommandLine(c.args);
+    if (c.error_part.empty()) {
+      EXPECT_EQ(r.error, "") << testing::PrintToString(c.args);
+    } else {
+      EXPECT_NE(r.error.find(c.error_part), std::string::npos)
+          << testing::PrintToString(c.args) << " gave '" << r.error << "'";
+    }
+  }
+  CommandLine o = ParseCommandLine({"--headless", "--frames", "30", "--scene", "MainMenu"}).options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 30);
+  EXPECT_EQ(o.scene, "MainMenu");
+}
+
+}  // namespace
+}  // namespace kestrel::app
