@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev
   nlohmann-json3-dev
+  libenet-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
