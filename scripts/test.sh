@@ -16,6 +16,11 @@ for preset in default asan; do
   ctest --preset "$preset"
 done
 
+if [ -x scripts/fuzz.sh ]; then
+  echo "== fuzzing (short runs)"
+  scripts/fuzz.sh
+fi
+
 echo "== content check"
 build/bin/kestrel --check-content
 echo "== headless run"
