@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev
   nlohmann-json3-dev
   libenet-dev
+  libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
   clang libclang-rt-14-dev
 )
 
