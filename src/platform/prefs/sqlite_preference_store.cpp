@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -374,12 +376,11 @@ OpenOutcome SqlitePreferenceStore::Load(std::string* why) {
         values_.Set(key, static_cast<int>(value));
         continue;
       }
-    } else if (type == kRealType) {
-      // SQLite keeps a NaN as NULL.
-      float value = sqlite3_column_type(row, 3) == SQLITE_NULL
-                        ? std::numeric_limits<float>::quiet_NaN()
-                        : static_cast<float>(sqlite3_column_double(row, 3));
-      values_.Set(key, value);
+    } else if (type == kRealType && sqlite3_column_type(row, 2) == SQLITE_INTEGER) {
+      values_.Set(key, std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(row, 2))));
+      continue;
+    } else if (type == kRealType && sqlite3_column_type(row, 3) != SQLITE_NULL) {
+      values_.Set(key, static_cast<float>(sqlite3_column_double(row, 3)));
       continue;
     } else if (type == kTextType && sqlite3_column_type(row, 4) != SQLITE_NULL) {
       values_.Set(key, ColumnText(row, 4));
@@ -413,7 +414,11 @@ bool SqlitePreferenceStore::WriteRow(const std::string& key, const PreferenceVal
     sqlite3_bind_int(stmt, 2, kIntType);
     sqlite3_bind_int(stmt, 3, *i);
   } else if (const float* f = std::get_if<float>(&value)) {
+    // SQLite keeps neither NaN (it stores NULL) nor the sign of -0.0, so the float's bits go
+    // along in int_value and are what a load reads back; real_value is for people reading the
+    // file.
     sqlite3_bind_int(stmt, 2, kRealType);
+    sqlite3_bind_int64(stmt, 3, std::bit_cast<uint32_t>(*f));
     sqlite3_bind_double(stmt, 4, static_cast<double>(*f));
   } else {
     sqlite3_bind_int(stmt, 2, kTextType);
@@ -558,6 +563,7 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& re
   auto store = std::make_unique<SqlitePreferenceStore>(path);
   OpenOutcome outcome = store->Open(&why);
   if (outcome == OpenOutcome::kOpen) {
+    Log::Info("[Prefs] Profile {0} opened", path);
     return store;
   }
   store.reset();
