@@ -1,0 +1,246 @@
+#pragma once
+// Every message between a room client and the name server or a region server, with one encoder
+// and one decoder used by both sides. A frame is [protocol version][message type][fields]; the
+// decoder checks every length against limits.h, refuses trailing bytes and never throws, so a
+// frame either decodes whole or is refused as a unit.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/net/protocol/value.h"
+
+namespace kestrel::net {
+
+// Why a session ended; sent by the server as the ENet disconnect data, so both sides share names.
+enum class DisconnectCause : uint32_t {
+  kNone = 0,
+  kClientDisconnect = 1,
+  kTimeout = 2,
+  kJoinTimeout = 3,
+  kInvalidApplication = 4,
+  kServerFull = 5,
+  kRateLimited = 6,
+  kProtocolError = 7,
+  kConnectFailed = 8,
+  kServerShutdown = 9,
+  kNameServerDone = 10,
+};
+
+const char* DisconnectCauseName(DisconnectCause cause);
+DisconnectCause DisconnectCauseFromWire(uint32_t data);
+
+enum class MessageType : uint8_t {
+  kHello = 1,
+  kPing,
+  kJoinLobby,
+  kLeaveLobby,
+  kCreateRoom,
+  kJoinRoom,
+  kJoinRandomRoom,
+  kLeaveRoom,
+  kSetPlayerProperties,
+  kSetRoomProperties,
+  kRaiseEvent,
+  kSetNickname,
+  kWelcome = 64,
+  kPong,
+  kLobbyChanged,
+  kOperationFailed,
+  kJoinedRoom,
+  kLeftRoom,
+  kPlayerEntered,
+  kPlayerLeft,
+  kMasterChanged,
+  kRoomPropertiesChanged,
+  kPlayerPropertiesChanged,
+  kEvent,
+};
+
+// Which operation an OperationFailed answers.
+enum class Operation : uint8_t {
+  kHello = 1,
+  kCreateRoom,
+  kJoinRoom,
+  kJoinRandomRoom,
+  kSetProperties,
+  kRaiseEvent
+};
+
+// Return codes of failed operations, in the 16-bit range the game's callbacks take.
+enum class ErrorCode : int16_t {
+  kInvalidOperation = -2,
+  kInternalError = -1,
+  kGameFull = 32765,
+  kGameClosed = 32764,
+  kGameDoesNotExist = 32758,
+  kGameIdAlreadyExists = 32766,
+  kNoRandomMatchFound = 32760,
+  kNotAllowed = 32761,
+  kInvalidArguments = 32762,
+};
+
+enum class ReceiverGroup : uint8_t { kOthers = 0, kAll = 1, kTargets = 2 };
+
+struct RegionInfo {
+  std::string code;
+  std::string address;  // "host:port"
+  bool operator==(const RegionInfo&) const = default;
+};
+
+struct PlayerInfo {
+  int32_t actor = 0;
+  std::string nickname;
+  Properties properties;
+  bool operator==(const PlayerInfo&) const = default;
+};
+
+struct RoomOptions {
+  uint8_t max_players = 8;
+  bool open = true;
+  bool visible = true;
+  Properties properties;
+  std::vector<std::string> listed;  // property keys a random join can match on
+  bool operator==(const RoomOptions&) const = default;
+};
+
+struct Hello {
+  std::string app_id;
+  std::string app_version;
+  std::string nickname;
+  bool operator==(const Hello&) const = default;
+};
+struct Ping {
+  uint32_t token = 0;
+  bool operator==(const Ping&) const = default;
+};
+struct JoinLobby {
+  std::string lobby;
+  bool operator==(const JoinLobby&) const = default;
+};
+struct LeaveLobby {
+  bool operator==(const LeaveLobby&) const = default;
+};
+struct CreateRoom {
+  std::string name;
+  std::string lobby;
+  RoomOptions options;
+  bool operator==(const CreateRoom&) const = default;
+};
+struct JoinRoom {
+  std::string name;
+  bool operator==(const JoinRoom&) const = default;
+};
+struct JoinRandomRoom {
+  std::string lobby;
+  Properties expected;  // listed properties the room must hold with equal values
+  bool operator==(const JoinRandomRoom&) const = default;
+};
+struct LeaveRoom {
+  bool operator==(const LeaveRoom&) const = default;
+};
+struct SetPlayerProperties {
+  int32_t actor = 0;
+  Properties properties;
+  bool operator==(const SetPlayerProperties&) const = default;
+};
+// Room flags change only when the matching has_ field is set.
+struct SetRoomProperties {
+  Properties properties;
+  bool has_open = false;
+  bool open = false;
+  bool has_visible = false;
+  bool visible = false;
+  bool operator==(const SetRoomProperties&) const = default;
+};
+struct RaiseEvent {
+  uint8_t code = 0;
+  ReceiverGroup receivers = ReceiverGroup::kOthers;
+  std::vector<int32_t> targets;
+  bool reliable = true;
+  Value payload;
+  bool operator==(const RaiseEvent&) const = default;
+};
+struct SetNickname {
+  std::string nickname;
+  bool operator==(const SetNickname&) const = default;
+};
+
+struct Welcome {
+  std::string region;               // empty on the name server
+  std::vector<RegionInfo> regions;  // only from the name server
+  bool operator==(const Welcome&) const = default;
+};
+struct Pong {
+  uint32_t token = 0;
+  bool operator==(const Pong&) const = default;
+};
+struct LobbyChanged {
+  std::string lobby;  // empty: left the lobby
+  bool operator==(const LobbyChanged&) const = default;
+};
+struct OperationFailed {
+  Operation operation = Operation::kHello;
+  int16_t code = 0;
+  std::string message;
+  bool operator==(const OperationFailed&) const = default;
+};
+struct JoinedRoom {
+  bool created = false;
+  std::string name;
+  uint8_t max_players = 0;
+  bool open = true;
+  bool visible = true;
+  Properties properties;
+  int32_t own_actor = 0;
+  int32_t master_actor = 0;
+  std::vector<PlayerInfo> players;
+  bool operator==(const JoinedRoom&) const = default;
+};
+struct LeftRoom {
+  bool operator==(const LeftRoom&) const = default;
+};
+struct PlayerEntered {
+  PlayerInfo player;
+  bool operator==(const PlayerEntered&) const = default;
+};
+struct PlayerLeft {
+  int32_t actor = 0;
+  bool operator==(const PlayerLeft&) const = default;
+};
+struct MasterChanged {
+  int32_t actor = 0;
+  bool operator==(const MasterChanged&) const = default;
+};
+struct RoomPropertiesChanged {
+  Properties properties;
+  bool open = true;
+  bool visible = true;
+  bool operator==(const RoomPropertiesChanged&) const = default;
+};
+struct PlayerPropertiesChanged {
+  int32_t actor = 0;
+  Properties properties;
+  bool operator==(const PlayerPropertiesChanged&) const = default;
+};
+struct Event {
+  uint8_t code = 0;
+  int32_t sender = 0;
+  Value payload;
+  bool operator==(const Event&) const = default;
+};
+
+using Message =
+    std::variant<Hello, Ping, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandomRoom,
+                 LeaveRoom, SetPlayerProperties, SetRoomProperties, RaiseEvent, SetNickname,
+                 Welcome, Pong, LobbyChanged, OperationFailed, JoinedRoom, LeftRoom, PlayerEntered,
+                 PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged, Event>;
+
+std::vector<uint8_t> Encode(const Message& message);
+// Empty when the frame is malformed, of another protocol version, too large or has trailing bytes.
+std::optional<Message> Decode(std::span<const uint8_t> frame);
+
+}  // namespace kestrel::net
