@@ -109,6 +109,7 @@ TEST(MapCollectionTest, WrongTypesFailTheLoadNamingTheField) {
        "maps[0].missions[0].enemyCount"},
   };
   for (const Case& c : cases) {
+    LogCapture capture;
     MapCollection collection;
     RecordingContext context;
     EXPECT_FALSE(collection.Load(json::parse(c.data), context)) << c.data;
@@ -125,6 +126,7 @@ TEST(MapCollectionTest, OutOfRangeTimeOfDayAndUnknownFieldsWarnAndKeepDefaults) 
                      {"maps", {{{"missions", missions}, {"sun_colour_day", {1, 0, 0}}}}}};
   MapCollection collection;
   RecordingContext context;
+  LogCapture capture;
   ASSERT_TRUE(LoadCollection(data, collection, context));
   EXPECT_EQ(collection.maps[0].missions[3].timeOfDay, Settings::TimeOfDay::Day);
   EXPECT_EQ(collection.maps[0].missions[4].timeOfDay, Settings::TimeOfDay::Sunset);

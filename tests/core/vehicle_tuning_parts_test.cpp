@@ -139,6 +139,7 @@ TEST(VehicleTuningPartsTest, WrongTypesFailTheLoadAndKeepTheOldValues) {
        "flares.tuningLevels[0].currencyType"},
   };
   for (const Case& c : cases) {
+    LogCapture capture;
     VehicleTuningParts parts;
     parts.engine.tuningLevels[0].price = 77;
     RecordingContext context;
@@ -149,6 +150,7 @@ TEST(VehicleTuningPartsTest, WrongTypesFailTheLoadAndKeepTheOldValues) {
 
   VehicleTuningParts parts;
   RecordingContext context;
+  LogCapture capture;
   ASSERT_TRUE(parts.Load(json::parse(R"({"cockpit": {"tuningLevels": [{"currencyType": 5},
       {}, {}, {}, {}]}, "rudder": {}})"),
                          context));
