@@ -41,35 +41,17 @@ void Write(const StringKey& key, std::string_view value) {
   }
 }
 
+// Indexed keys: the stem's default with the indices appended to its name.
 template <typename T, typename... Indices>
-ProfileKey<T> Indexed(const ProfileKey<T>& stem, std::string& storage, Indices... indices) {
-  storage = IndexedKey(stem.name, indices...);
-  return ProfileKey<T>{storage, stem.default_value};
+auto ReadIndexed(const ProfileKey<T>& stem, Indices... indices) {
+  const std::string name = IndexedKey(stem.name, indices...);
+  return Read(ProfileKey<T>{name, stem.default_value});
 }
 
-int ReadIndexed(const IntKey& stem, int a) {
-  std::string name;
-  return Read(Indexed(stem, name, a));
-}
-int ReadIndexed(const IntKey& stem, int a, int b) {
-  std::string name;
-  return Read(Indexed(stem, name, a, b));
-}
-float ReadIndexed(const FloatKey& stem, int a) {
-  std::string name;
-  return Read(Indexed(stem, name, a));
-}
-void WriteIndexed(const IntKey& stem, int a, int value) {
-  std::string name;
-  Write(Indexed(stem, name, a), value);
-}
-void WriteIndexed(const IntKey& stem, int a, int b, int value) {
-  std::string name;
-  Write(Indexed(stem, name, a, b), value);
-}
-void WriteIndexed(const FloatKey& stem, int a, float value) {
-  std::string name;
-  Write(Indexed(stem, name, a), value);
+template <typename T, typename... Indices>
+void WriteIndexed(const ProfileKey<T>& stem, T value, Indices... indices) {
+  const std::string name = IndexedKey(stem.name, indices...);
+  Write(ProfileKey<T>{name, stem.default_value}, value);
 }
 
 Vector3 ReadVector(const FloatKey& x, const FloatKey& y, const FloatKey& z, int index) {
@@ -77,9 +59,9 @@ Vector3 ReadVector(const FloatKey& x, const FloatKey& y, const FloatKey& z, int 
 }
 void WriteVector(const FloatKey& x, const FloatKey& y, const FloatKey& z, int index,
                  const Vector3& value) {
-  WriteIndexed(x, index, value.x);
-  WriteIndexed(y, index, value.y);
-  WriteIndexed(z, index, value.z);
+  WriteIndexed(x, value.x, index);
+  WriteIndexed(y, value.y, index);
+  WriteIndexed(z, value.z, index);
 }
 
 }  // namespace
@@ -513,19 +495,19 @@ int Settings::GetMissionStatus(int mapID, int missionID) {
   return ReadIndexed(ProfileKeys::kMissionStatus, mapID, missionID);
 }
 void Settings::SetMissionStatus(int mapID, int missionID, int b) {
-  WriteIndexed(ProfileKeys::kMissionStatus, mapID, missionID, b);
+  WriteIndexed(ProfileKeys::kMissionStatus, b, mapID, missionID);
 }
 int Settings::GetMissionStars(int mapID, int missionID) {
   return ReadIndexed(ProfileKeys::kMissionStars, mapID, missionID);
 }
 void Settings::SetMissionStars(int mapID, int missionID, int b) {
-  WriteIndexed(ProfileKeys::kMissionStars, mapID, missionID, b);
+  WriteIndexed(ProfileKeys::kMissionStars, b, mapID, missionID);
 }
 int Settings::GetPurchasedVehicle(int v) {
   return ReadIndexed(ProfileKeys::kVehiclePurchased, v);
 }
 void Settings::SetPurchasedVehicle(int v, int b) {
-  WriteIndexed(ProfileKeys::kVehiclePurchased, v, b);
+  WriteIndexed(ProfileKeys::kVehiclePurchased, b, v);
 }
 
 Vector3 Settings::GetVehiclePos(int v) {
@@ -548,13 +530,13 @@ int Settings::GetFarmPaintedPixels(int farm_id) {
   return ReadIndexed(ProfileKeys::kPixels, farm_id);
 }
 void Settings::SetFarmPaintedPixels(int farm_id, int level) {
-  WriteIndexed(ProfileKeys::kPixels, farm_id, level);
+  WriteIndexed(ProfileKeys::kPixels, level, farm_id);
 }
 int Settings::GetVehicleFuel(int v_id) {
   return ReadIndexed(ProfileKeys::kVehicleFuel, v_id);
 }
 void Settings::SetVehicleFuel(int v_id, int progress) {
-  WriteIndexed(ProfileKeys::kVehicleFuel, v_id, progress);
+  WriteIndexed(ProfileKeys::kVehicleFuel, progress, v_id);
 }
 
 int Settings::GetTotalMissionsComplete() {
