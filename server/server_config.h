@@ -1,0 +1,57 @@
+#pragma once
+// Settings of a room server process: which roles it runs on which ports and the limits every
+// session is held to. Defaults are those of a public deployment; tests and benchmarks loosen or
+// tighten single fields.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/net/protocol/messages.h"
+#include "server/event_rules.h"
+
+namespace kestrel::rooms {
+
+struct ServerLimits {
+  size_t max_peers = 4000;
+  // ENet peers from one IP address; loopback tests with many clients raise it.
+  size_t peers_per_address = 16;
+  // A session that has not said hello by then is dropped.
+  double hello_timeout_s = 5.0;
+  // A region session that is in no room for this long (after hello or after leaving) is dropped.
+  double join_timeout_s = 60.0;
+  // Name server sessions only fetch the region list.
+  double name_server_session_s = 30.0;
+  // ENet's silence detection: a peer that acknowledges nothing for peer_timeout_max_ms is dropped.
+  uint32_t peer_timeout_min_ms = 5000;
+  uint32_t peer_timeout_max_ms = 10000;
+  double messages_per_second = 100.0;
+  double message_burst = 200.0;
+  double bytes_per_second = 32.0 * 1024;
+  double byte_burst = 64.0 * 1024;
+  // Messages dropped for rate before the session is closed.
+  size_t rate_drops_before_kick = 200;
+};
+
+struct RegionSpec {
+  std::string code;
+  uint16_t port = 0;  // 0 picks a free port
+};
+
+struct ServerConfig {
+  std::string bind_host = "127.0.0.1";
+  // The host the name server hands out in region addresses.
+  std::string public_host = "127.0.0.1";
+  bool run_name_server = true;
+  uint16_t name_server_port = 0;
+  std::vector<RegionSpec> regions;
+  // Regions served by other processes, listed by this name server as they are.
+  std::vector<net::RegionInfo> remote_regions;
+  // Empty accepts any non-empty application id.
+  std::vector<std::string> allowed_app_ids;
+  ServerLimits limits;
+  EventRules event_rules = EventRules::Battle();
+};
+
+}  // namespace kestrel::rooms

@@ -1,0 +1,94 @@
+#pragma once
+// One ENet host of the room server with the parts every role shares: the connection gate, the
+// peer and size caps, per-session message and byte rates, the hello deadline, decoding of every
+// frame, and sending. A role (name server, region) derives and handles the decoded messages.
+// Not thread-safe: one thread services a host.
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/net/protocol/messages.h"
+#include "server/connection_gate.h"
+#include "server/server_config.h"
+#include "server/token_bucket.h"
+
+namespace kestrel::rooms {
+
+struct Session {
+  uint32_t id = 0;
+  ENetPeer* peer = nullptr;
+  double connected_at = 0.0;
+  // Start of the current stretch outside any room; region sessions must join within a limit.
+  double roomless_since = 0.0;
+  bool hello_done = false;
+  bool closing = false;
+  std::string app_key;  // application id and version: sessions of other apps never meet
+  std::string nickname;
+  std::string lobby;
+  std::string room_key;  // empty outside a room
+  int32_t actor = 0;
+  net::Properties properties;
+  TokenBucket messages;
+  TokenBucket bytes;
+  size_t rate_drops = 0;
+  size_t refusals = 0;  // only the first few are logged
+  std::map<uint8_t, TokenBucket> event_rates;
+};
+
+class ServerHost {
+ public:
+  ServerHost(std::string tag, const ServerLimits& limits);
+  virtual ~ServerHost();
+  ServerHost(const ServerHost&) = delete;
+  ServerHost& operator=(const ServerHost&) = delete;
+
+  // Binds host:port (port 0 picks a free one). False, with a log line, when binding fails.
+  bool Start(const std::string& bind_host, uint16_t port);
+  uint16_t Port() const { return port_; }
+  ENetSocket Socket() const;
+  // Handles every waiting network event and the session deadlines; returns the events handled.
+  int Poll();
+  // Sends queued packets without waiting for the next Poll.
+  void Flush();
+  size_t SessionCount() const { return sessions_.size(); }
+  uint64_t DroppedConnects() const { return gate_.dropped_connects(); }
+
+  static double Now();
+
+ protected:
+  virtual void OnMessage(Session& session, net::Message& message) = 0;
+  // The session is gone or closing; leave rooms here. Called exactly once per session.
+  virtual void OnSessionEnded(Session& session) = 0;
+  virtual void CheckDeadlines(Session& session, double now) = 0;
+
+  void Send(Session& session, const net::Message& message, bool reliable = true);
+  // One encoded packet shared by every receiver.
+  void SendToAll(const std::vector<Session*>& receivers, const net::Message& message,
+                 bool reliable);
+  void Close(Session& session, net::DisconnectCause cause);
+  Session* FindSession(uint32_t id);
+  const ServerLimits& Limits() const { return limits_; }
+  const std::string& Tag() const { return tag_; }
+
+ private:
+  void HandleConnect(ENetPeer* peer);
+  void HandleReceive(ENetPeer* peer, ENetPacket* packet);
+  void HandleDisconnect(ENetPeer* peer, bool timed_out);
+  void EndSession(Session& session);
+
+  std::string tag_;
+  ServerLimits limits_;
+  ConnectionGate gate_;
+  ENetHost* host_ = nullptr;
+  uint16_t port_ = 0;
+  uint32_t next_session_id_ = 1;
+  std::map<uint32_t, Session> sessions_;
+  double last_deadline_check_ = 0.0;
+};
+
+}  // namespace kestrel::rooms
