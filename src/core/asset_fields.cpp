@@ -31,6 +31,11 @@ std::string TypeName(const nlohmann::json& value) {
   }
 }
 
+// Finite and within float range, so the narrowing cast below cannot make an infinity.
+bool FitsFloat(double number) {
+  return std::isfinite(number) && std::fabs(number) <= std::numeric_limits<float>::max();
+}
+
 // Reads up to `count` numbers from an array or from the named members of an object; missing
 // trailing members keep what `out` holds. False when an element is not a finite number.
 template <size_t N>
@@ -41,7 +46,7 @@ bool ReadComponents(const nlohmann::json& value, const std::array<const char*, N
       return false;
     }
     const double number = element.get<double>();
-    if (!std::isfinite(number)) {
+    if (!FitsFloat(number)) {
       return false;
     }
     target = static_cast<float>(number);
@@ -139,8 +144,8 @@ bool AssetFields::Float(std::string_view name, float& out) {
   if (value == nullptr) {
     return true;
   }
-  if (!value->is_number() || !std::isfinite(value->get<double>())) {
-    return WrongType(name, "a number", *value);
+  if (!value->is_number() || !FitsFloat(value->get<double>())) {
+    return WrongType(name, "a number within float range", *value);
   }
   out = static_cast<float>(value->get<double>());
   return true;

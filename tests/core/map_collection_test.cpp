@@ -98,6 +98,8 @@ TEST(MapCollectionTest, WrongTypesFailTheLoadNamingTheField) {
       {R"({"maps": [{"mapName": "Islands"}, 3]})", "maps[1]"},
       {R"({"maps": [{"mapName": 7}]})", "maps[0].mapName"},
       {R"({"maps": [{"fog_day": "thick"}]})", "maps[0].fog_day"},
+      {R"({"maps": [{"fog_night": 1e300}]})", "maps[0].fog_night"},
+      {R"({"maps": [{"ambient_color_day": [1, 1, 1e39]}]})", "maps[0].ambient_color_day"},
       {R"({"maps": [{"sun_color_day": [1, 1]}]})", "maps[0].sun_color_day"},
       {R"({"maps": [{"fog_color_rain": [1, "x", 1]}]})", "maps[0].fog_color_rain"},
       {R"({"maps": [{"sun_day_rotation": {"x": 1}}]})", "maps[0].sun_day_rotation"},
