@@ -34,6 +34,10 @@ TEST(SettingsTest, FreshProfileReadsDefaultsWithoutWritingThem) {
   EXPECT_EQ(Settings::GetTotalMissionsComplete(), 0);
   EXPECT_EQ(Settings::GetPlayerLevel(), 1);
 
+  for (const char* key : {"money", "gold", "gameplayresolution", "sensitivity", "musicvolume",
+                          "gamevolume", "nicknamemp"}) {
+    EXPECT_FALSE(profile.Store().HasKey(key)) << key;
+  }
   EXPECT_TRUE(profile.Store().Written().empty());
   EXPECT_EQ(profile.Store().SaveCount(), 0);
   EXPECT_EQ(profile.Store().EndFrameCount(), 0);
