@@ -227,7 +227,7 @@ Task* RoutineScheduler::Find(RoutineHandle routine) const {
   return it->get();
 }
 
-bool RoutineScheduler::BeginWait(Task& task, Wait wait) {
+bool RoutineScheduler::BeginWait(Task& task, Wait&& wait) {
   if (task.stopped) {
     return true;
   }
@@ -255,7 +255,14 @@ bool RoutineScheduler::BeginWait(Task& task, Wait wait) {
       }
       break;
   }
-  task.wait = std::move(wait);
+  // Field by field: most waits carry no predicate or operation, and this runs on every wait.
+  task.wait.kind = wait.kind;
+  if (wait.predicate) {
+    task.wait.predicate = std::move(wait.predicate);
+  }
+  if (wait.operation) {
+    task.wait.operation = std::move(wait.operation);
+  }
   return true;
 }
 
@@ -281,7 +288,11 @@ bool RoutineScheduler::IsDue(Task& task) {
 }
 
 void RoutineScheduler::Resume(Task& task) {
-  task.wait = Wait{};
+  // The wait is over: let go of what it captured.
+  if (task.wait.predicate) {
+    task.wait.predicate = nullptr;
+  }
+  task.wait.operation.reset();
   task.running = true;
   ++busy_;
   task.stack.back().resume();

@@ -90,7 +90,7 @@ class RoutineScheduler {
   routine_detail::Task* Find(RoutineHandle routine) const;
   // Records what the task's innermost routine now waits on; returns false when the wait is
   // already over and the routine should carry on without suspending.
-  bool BeginWait(routine_detail::Task& task, routine_detail::Wait wait);
+  bool BeginWait(routine_detail::Task& task, routine_detail::Wait&& wait);
   bool IsDue(routine_detail::Task& task);
   void Resume(routine_detail::Task& task);
   void StopTask(routine_detail::Task& task);
