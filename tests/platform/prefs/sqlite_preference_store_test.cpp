@@ -90,6 +90,12 @@ TEST_F(SqliteStoreTest, WritesOfAFrameReachTheFileTogetherAtEndFrame) {
   store->EndFrame();
   EXPECT_EQ(other.Int("PRAGMA data_version"), version);
 
+  // So does an explicit save, which is counted.
+  store->SetInt("money", 8500);
+  store->Save();
+  EXPECT_EQ(other.Int("SELECT int_value FROM prefs WHERE key = 'money'"), 8500);
+  EXPECT_EQ(store->SaveCount(), 1);
+
   // Closing commits what the current frame changed.
   store->SetInt("money", 8000);
   store.reset();
