@@ -25,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The layout version written to PRAGMA user_version; a file with another version is not ours.
+// The layout version written to PRAGMA user_version (kCreateSql writes it too); a file with
+// another version is not ours.
 constexpr int kLayoutVersion = 1;
 constexpr int kIntType = 0;
 constexpr int kRealType = 1;
