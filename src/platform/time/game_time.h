@@ -18,8 +18,8 @@ class GameTime {
   static constexpr double kMaxStepTimePerFrame = 1.0 / 3.0;
   static constexpr double kMaxTimeScale = 100.0;
 
-  // Advances the clocks by one frame of `real_dt` seconds (negative or NaN counts as 0) and
-  // returns how many fixed steps to run this frame (0 while the time scale is 0).
+  // Advances the clocks by one frame of `real_dt` seconds (negative, NaN or infinite counts as 0)
+  // and returns how many fixed steps to run this frame (0 while the time scale is 0).
   int BeginFrame(double real_dt);
 
   // Bracket each fixed step: while a step runs, DeltaTime() reads the step length.
@@ -41,7 +41,8 @@ class GameTime {
   std::int64_t FrameCount() const { return frame_count_; }
 
   double TimeScale() const { return time_scale_; }
-  // Negative or NaN reads as 0 (paused); above kMaxTimeScale reads as kMaxTimeScale.
+  // Applies from the next BeginFrame. Negative or NaN reads as 0 (paused); above kMaxTimeScale
+  // reads as kMaxTimeScale.
   void SetTimeScale(double scale);
 
   double FixedStep() const { return fixed_step_; }

@@ -22,6 +22,12 @@
 // - another Routine: runs it at once inside the caller; the caller continues the moment the child
 //   ends, within the same ResumeFrame. An exception leaving the child comes out of the co_await.
 //   Stopping the caller stops the child.
+// A predicate that throws makes its co_await throw. Once stopped, a routine gets past no further
+// co_await, not even one that is already over.
+//
+// Parameters live in the coroutine frame, so pass by value unless the referent outlives the
+// routine. A lambda that is a coroutine must not capture anything: its captures belong to the
+// lambda object, which is gone after the call; pass what it needs as parameters instead.
 
 #include <coroutine>
 #include <exception>
