@@ -11,6 +11,8 @@ packages=(
   nlohmann-json3-dev
   libenet-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
+  libopenal-dev libvorbis-dev
+  vorbis-tools espeak-ng sox
   clang libclang-rt-14-dev
 )
 
