@@ -1,6 +1,7 @@
 #include "platform/time/routine_scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <string>
@@ -131,6 +132,14 @@ using routine_detail::Task;
 using routine_detail::Wait;
 using routine_detail::WaitKind;
 
+namespace {
+
+// Shared by all schedulers, so that a handle kept from an old world never names a routine of a
+// new one. Rising ids also keep each scheduler's task list sorted by handle.
+std::atomic<std::uint64_t> g_last_id{0};
+
+}  // namespace
+
 RoutineScheduler::RoutineScheduler(const GameTime& time) : time_(&time) {}
 
 RoutineScheduler::~RoutineScheduler() {
@@ -148,7 +157,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, RoutineOwnerId owner) {
   auto owned = std::make_unique<Task>();
   Task& task = *owned;
   task.scheduler = this;
-  task.id = next_id_++;
+  task.id = ++g_last_id;
   task.owner = owner;
   task.stack.push_back(root);
   root.promise().task = &task;

@@ -6,8 +6,8 @@
 //
 // Stopping is safe at any time, from anywhere, including from inside a routine that stops itself
 // or its owner: a routine that is running when it is stopped ends at its next wait (its frame is
-// destroyed once it has suspended, never while it runs). Handles are plain values; once a routine
-// has ended, its handle just reads as not running.
+// destroyed once it has suspended, never while it runs). Handles are plain values, unique across
+// all schedulers of the process; once a routine has ended, its handle just reads as not running.
 //
 // An exception that escapes a routine ends that routine only; the error hook, if set, hears of it.
 // Main thread only. The scheduler must not be destroyed from inside one of its own routines.
@@ -102,7 +102,6 @@ class RoutineScheduler {
   // In start order, which is also handle order; ended tasks are removed between frames.
   std::vector<std::unique_ptr<routine_detail::Task>> tasks_;
   ErrorHook error_hook_;
-  std::uint64_t next_id_ = 1;
   std::size_t running_count_ = 0;
   std::size_t ended_count_ = 0;
   // Scheduler or routine code on the call stack: the task list must not shrink.

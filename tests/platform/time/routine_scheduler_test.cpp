@@ -258,6 +258,37 @@ TEST_F(RoutineTest, StoppingItsOwnerFromInsideStopsTheOwnersOtherRoutinesAtOnce)
   EXPECT_THAT(log_, ElementsAre("other 2"));
 }
 
+TEST_F(RoutineTest, APredicateMayStopItsOwnRoutine) {
+  bool destroyed = false;
+  RoutineHandle self;
+  self = scheduler_.Start([](RoutineScheduler& scheduler, const RoutineHandle& handle,
+                             bool* destroyed_flag) -> Routine {
+    Sentinel sentinel(destroyed_flag);
+    co_await WaitUntil{[&scheduler, &handle] {
+      scheduler.Stop(handle);
+      return false;
+    }};
+  }(scheduler_, self, &destroyed));
+  // The check at the wait ran before the handle was known; the first frame's check stops it.
+  EXPECT_TRUE(scheduler_.IsRunning(self));
+  Frame();
+  EXPECT_FALSE(scheduler_.IsRunning(self));
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(RoutineTest, HandlesFromAnotherSchedulerNameNothingHere) {
+  GameTime other_time;
+  RoutineScheduler other(other_time);
+  bool destroyed = false;
+  const RoutineHandle mine = scheduler_.Start(Waits(log_, "mine", &destroyed));
+  const RoutineHandle theirs = other.Start(Record(log_, "theirs", 1));
+  EXPECT_NE(mine, theirs);
+  EXPECT_FALSE(scheduler_.IsRunning(theirs));
+  scheduler_.Stop(theirs);
+  EXPECT_TRUE(scheduler_.IsRunning(mine));
+  EXPECT_TRUE(other.IsRunning(theirs));
+}
+
 TEST_F(RoutineTest, HandlesStayDistinctComparableAndSafeAfterTheEnd) {
   bool destroyed = false;
   const RoutineHandle first = scheduler_.Start(Record(log_, "a", 1));
@@ -398,6 +429,22 @@ TEST_F(RoutineErrorTest, AnExceptionEndsOnlyThatRoutineAndIsReported) {
   EXPECT_TRUE(scheduler_.IsRunning(bystander));
   Frame();
   EXPECT_THAT(log_, ElementsAre("bystander start", "bystander 1", "bystander 2"));
+}
+
+TEST_F(RoutineErrorTest, TheHookMayStopAndStartRoutines) {
+  bool destroyed = false;
+  scheduler_.Start(Waits(log_, "victim", &destroyed));
+  scheduler_.SetErrorHook([this](RoutineHandle, RoutineOwnerId, std::string_view) {
+    scheduler_.StopAll();
+    scheduler_.Start(Record(log_, "replacement", 1));
+  });
+  scheduler_.Start(Throws("boom", true));
+  Frame();
+  EXPECT_TRUE(destroyed);
+  EXPECT_THAT(log_, ElementsAre("victim 1", "replacement start"));
+  EXPECT_EQ(scheduler_.RunningCount(), 1u);
+  Frame();
+  EXPECT_THAT(log_, ElementsAre("victim 1", "replacement start", "replacement 1"));
 }
 
 TEST_F(RoutineErrorTest, AChildsExceptionComesOutOfTheParentsAwait) {
