@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
   libopenal-dev libvorbis-dev
   vorbis-tools espeak-ng sox
+  libfreetype-dev libharfbuzz-dev fonts-noto-core fonts-noto-cjk fonts-dejavu-core
   clang libclang-rt-14-dev
 )
 
