@@ -143,17 +143,18 @@ std::atomic<std::uint64_t> g_last_id{0};
 RoutineScheduler::RoutineScheduler(const GameTime& time) : time_(&time) {}
 
 RoutineScheduler::~RoutineScheduler() {
-  // By index: a routine's destructors may start another one, which must end too.
-  for (std::size_t i = 0; i < tasks_.size(); ++i) {
-    End(*tasks_[i]);
+  // A routine's destructors may try to start another one; refusing it keeps this loop finite.
+  closing_ = true;
+  for (const std::unique_ptr<Task>& task : tasks_) {
+    End(*task);
   }
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, RoutineOwnerId owner) {
-  const Routine::CoroutineHandle root = routine.Release();
-  if (!root) {
+  if (closing_ || !routine.Valid()) {
     return {};
   }
+  const Routine::CoroutineHandle root = routine.Release();
   auto owned = std::make_unique<Task>();
   Task& task = *owned;
   task.scheduler = this;

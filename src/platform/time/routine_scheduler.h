@@ -53,7 +53,8 @@ class RoutineScheduler {
 
   // Waits read `time`, which must outlive the scheduler.
   explicit RoutineScheduler(const GameTime& time);
-  // Destroys every routine still alive.
+  // Destroys every routine still alive; routines started meanwhile (by their destructors) are
+  // dropped unstarted.
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -107,6 +108,7 @@ class RoutineScheduler {
   // Scheduler or routine code on the call stack: the task list must not shrink.
   int busy_ = 0;
   bool resuming_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace kestrel

@@ -642,6 +642,16 @@ TEST(RoutineSchedulerLifetime, DestroyingTheSchedulerDestroysWaitingRoutines) {
   EXPECT_TRUE(nested_destroyed);
 }
 
+TEST(RoutineSchedulerLifetime, RoutinesStartedWhileTheSchedulerGoesAwayAreDropped) {
+  GameTime time;
+  std::vector<std::string> log;
+  {
+    RoutineScheduler scheduler(time);
+    scheduler.Start(LoopsWithCleanup(scheduler, log));
+  }
+  EXPECT_TRUE(log.empty());
+}
+
 TEST(RoutineSchedulerLifetime, ARoutineNeverStartedIsJustDropped) {
   bool destroyed = false;
   std::vector<std::string> log;
