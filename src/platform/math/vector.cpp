@@ -11,16 +11,16 @@ constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 }  // namespace
 
 float Vector3::Angle(Vector3 from, Vector3 to) {
-  // Double keeps acos well away from its noisy ends for nearly parallel vectors.
-  const double from_sqr = from.SqrMagnitude();
-  const double to_sqr = to.SqrMagnitude();
-  const double denominator = std::sqrt(from_sqr * to_sqr);
-  if (denominator < 1e-15) {
+  // Double keeps huge vectors from overflowing and acos away from its noisy ends for nearly
+  // parallel ones.
+  const double fx = from.x, fy = from.y, fz = from.z;
+  const double tx = to.x, ty = to.y, tz = to.z;
+  const double denominator =
+      std::sqrt((fx * fx + fy * fy + fz * fz) * (tx * tx + ty * ty + tz * tz));
+  if (!(denominator >= 1e-15) || !std::isfinite(denominator)) {
     return 0.0f;
   }
-  const double dot = (static_cast<double>(from.x) * to.x + static_cast<double>(from.y) * to.y +
-                      static_cast<double>(from.z) * to.z) /
-                     denominator;
+  const double dot = (fx * tx + fy * ty + fz * tz) / denominator;
   return static_cast<float>(std::acos(std::clamp(dot, -1.0, 1.0)) * kRadToDeg);
 }
 

@@ -45,6 +45,7 @@ TEST(VectorTest, AnglesBetweenVectors) {
   EXPECT_NEAR(Vector3::Angle(Vector3::Forward(), Vector3::Right()), 90.0f, 1e-4f);
   EXPECT_NEAR(Vector3::Angle(Vector3::Forward(), Vector3::Back()), 180.0f, 1e-4f);
   EXPECT_EQ(Vector3::Angle(Vector3::Zero(), Vector3::Right()), 0.0f);
+  EXPECT_NEAR(Vector3::Angle(Vector3(1e30f, 0, 0), Vector3(0, 1e30f, 0)), 90.0f, 1e-4f);
   EXPECT_NEAR(Vector3::SignedAngle(Vector3::Forward(), Vector3::Right(), Vector3::Up()), 90.0f,
               1e-4f);
   EXPECT_NEAR(Vector3::SignedAngle(Vector3::Forward(), Vector3::Left(), Vector3::Up()), -90.0f,
