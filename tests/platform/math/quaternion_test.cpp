@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/math/random.h"
+
 namespace kestrel {
 namespace {
 
@@ -111,6 +113,25 @@ TEST(QuaternionTest, EulerRoundTripsAtGimbalEdges) {
   EXPECT_NEAR(up.x, 270.0f, 1e-3f);
   EXPECT_NEAR(up.y, 40.0f, 1e-3f);
   EXPECT_EQ(up.z, 0.0f);
+}
+
+TEST(QuaternionTest, RepeatedReadAndWriteDoesNotDrift) {
+  // Gameplay code reads angles, adjusts one and writes all three back every frame.
+  Random random(5);
+  for (int i = 0; i < 500; ++i) {
+    Vector3 angles(random.Range(-720.0f, 720.0f), random.Range(-720.0f, 720.0f),
+                   random.Range(-720.0f, 720.0f));
+    if (i % 5 == 0) {
+      angles.x = (i % 2 == 0 ? 90.0f : -90.0f) + random.Range(-0.01f, 0.01f);
+    }
+    const Quaternion original = Quaternion::Euler(angles);
+    Vector3 read = original.EulerAngles();
+    for (int cycle = 0; cycle < 30; ++cycle) {
+      read = Quaternion::Euler(read).EulerAngles();
+    }
+    ASSERT_LT(Quaternion::Angle(Quaternion::Euler(read), original), 2e-3f)
+        << angles.x << "," << angles.y << "," << angles.z;
+  }
 }
 
 TEST(QuaternionTest, TinyNegativeAnglesReadAsZeroNotThreeSixty) {
