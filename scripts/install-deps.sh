@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev
   nlohmann-json3-dev
   libenet-dev
+  libbullet-dev
   libsdl2-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libstb-dev
   libopenal-dev libvorbis-dev
   vorbis-tools espeak-ng sox
