@@ -1,0 +1,61 @@
+#include "platform/core/component.h"
+
+#include "platform/core/component_kind.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+namespace kestrel {
+
+HandleId IdOf(const Component* component) {
+  return component ? component->id_ : HandleId{};
+}
+
+World& Component::GetWorld() const {
+  return object_->GetWorld();
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) {
+    return;
+  }
+  enabled_ = enabled;
+  if (object_ == nullptr) {
+    return;
+  }
+  if (enabled) {
+    object_->GetWorld().CallEnable(*this);
+  } else {
+    object_->GetWorld().CallDisable(*this);
+  }
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return enable_called_ && !destroying_;
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+  if (!IsActiveAndEnabled()) {
+    Log::Warning("[Routine] {0} on \"{1}\" is not active and enabled; the routine was not started",
+                 kind_ ? kind_->name : std::string("component"),
+                 object_ ? object_->Name() : std::string());
+    return {};
+  }
+  has_routines_ = true;
+  return object_->GetWorld().Routines().Start(std::move(routine), RoutineOwner());
+}
+
+void Component::StopRoutine(RoutineHandle routine) {
+  if (object_ != nullptr) {
+    object_->GetWorld().Routines().Stop(routine);
+  }
+}
+
+void Component::StopAllRoutines() {
+  if (object_ != nullptr && has_routines_) {
+    object_->GetWorld().Routines().StopOwner(RoutineOwner());
+    has_routines_ = false;
+  }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,175 @@
+#include "platform/core/transform.h"
+
+#include <cmath>
+
+#include "platform/core/object.h"
+
+namespace kestrel {
+
+namespace {
+
+float SafeDivide(float a, float b) {
+  return std::fabs(b) > 1e-12f ? a / b : 0.0f;
+}
+
+}  // namespace
+
+void Transform::MarkDirty() {
+  if (dirty_) {
+    // A dirty transform's subtree is dirty already: a child is only ever refreshed after its
+    // parent, so it cannot be clean below a dirty parent.
+    return;
+  }
+  dirty_ = true;
+  for (Object* child : owner_->Children()) {
+    child->GetTransform().MarkDirty();
+  }
+}
+
+void Transform::Refresh() const {
+  if (!dirty_) {
+    return;
+  }
+  const Object* parent = owner_->Parent();
+  const Matrix4x4 local = Matrix4x4::TRS(local_position_, local_rotation_, local_scale_);
+  if (parent == nullptr) {
+    world_matrix_ = local;
+    world_rotation_ = local_rotation_;
+    world_position_ = local_position_;
+    world_scale_ = local_scale_;
+  } else {
+    const Transform& up = parent->GetTransform();
+    up.Refresh();
+    world_matrix_ = up.world_matrix_ * local;
+    world_rotation_ = (up.world_rotation_ * local_rotation_).Normalized();
+    world_position_ = up.world_matrix_.MultiplyPoint3x4(local_position_);
+    world_scale_ = Vector3::Scale(up.world_scale_, local_scale_);
+  }
+  dirty_ = false;
+}
+
+void Transform::SetLocalPosition(Vector3 position) {
+  local_position_ = position;
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+  local_rotation_ = rotation.Normalized();
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalScale(Vector3 scale) {
+  local_scale_ = scale;
+  dirty_ = false;
+  MarkDirty();
+}
+
+void Transform::SetLocalPose(Vector3 position, const Quaternion& rotation) {
+  local_position_ = position;
+  local_rotation_ = rotation.Normalized();
+  dirty_ = false;
+  MarkDirty();
+}
+
+Vector3 Transform::Position() const {
+  Refresh();
+  return world_position_;
+}
+
+Quaternion Transform::Rotation() const {
+  Refresh();
+  return world_rotation_;
+}
+
+Vector3 Transform::LossyScale() const {
+  Refresh();
+  return world_scale_;
+}
+
+const Matrix4x4& Transform::LocalToWorld() const {
+  Refresh();
+  return world_matrix_;
+}
+
+void Transform::SetPosition(Vector3 position) {
+  const Object* parent = owner_->Parent();
+  SetLocalPosition(parent == nullptr ? position
+                                     : parent->GetTransform().InverseTransformPoint(position));
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+  const Object* parent = owner_->Parent();
+  SetLocalRotation(parent == nullptr ? rotation
+                                     : parent->GetTransform().Rotation().Inverse() * rotation);
+}
+
+void Transform::SetPose(Vector3 position, const Quaternion& rotation) {
+  const Object* parent = owner_->Parent();
+  if (parent == nullptr) {
+    SetLocalPose(position, rotation);
+    return;
+  }
+  const Transform& up = parent->GetTransform();
+  SetLocalPose(up.InverseTransformPoint(position), up.Rotation().Inverse() * rotation);
+}
+
+void Transform::SetForward(Vector3 forward) {
+  if (forward.SqrMagnitude() < kNormalizeEpsilon * kNormalizeEpsilon) {
+    return;
+  }
+  SetRotation(Quaternion::LookRotation(forward, Vector3::Up()));
+}
+
+Vector3 Transform::TransformPoint(Vector3 point) const {
+  return LocalToWorld().MultiplyPoint3x4(point);
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 point) const {
+  const Matrix4x4& to_world = LocalToWorld();
+  if (std::fabs(to_world.Determinant()) > 1e-12f) {
+    return to_world.Inverse().MultiplyPoint3x4(point);
+  }
+  // A zero scale somewhere up the chain: undo rotation and the remaining scale axis by axis, so
+  // the flattened axis reads 0 rather than every axis collapsing.
+  const Vector3 local = Rotation().Inverse() * (point - Position());
+  const Vector3 scale = LossyScale();
+  return {SafeDivide(local.x, scale.x), SafeDivide(local.y, scale.y), SafeDivide(local.z, scale.z)};
+}
+
+Vector3 Transform::InverseTransformDirection(Vector3 direction) const {
+  return Rotation().Inverse() * direction;
+}
+
+Vector3 Transform::TransformVector(Vector3 vector) const {
+  return LocalToWorld().MultiplyVector(vector);
+}
+
+void Transform::Translate(Vector3 translation, Space space) {
+  SetPosition(Position() + (space == Space::kSelf ? Rotation() * translation : translation));
+}
+
+void Transform::Rotate(Vector3 euler_degrees, Space space) {
+  const Quaternion turn = Quaternion::Euler(euler_degrees);
+  if (space == Space::kSelf) {
+    SetLocalRotation(local_rotation_ * turn);
+  } else {
+    SetRotation(turn * Rotation());
+  }
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float angle_degrees) {
+  const Quaternion turn = Quaternion::AngleAxis(angle_degrees, axis);
+  SetPose(point + turn * (Position() - point), turn * Rotation());
+}
+
+void Transform::LookAt(Vector3 target, Vector3 world_up) {
+  const Vector3 direction = target - Position();
+  if (direction.SqrMagnitude() < kNormalizeEpsilon * kNormalizeEpsilon) {
+    return;
+  }
+  SetRotation(Quaternion::LookRotation(direction, world_up));
+}
+
+}  // namespace kestrel
