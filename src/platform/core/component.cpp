@@ -35,8 +35,11 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  if (!IsActiveAndEnabled()) {
-    Log::Warning("[Routine] {0} on \"{1}\" is not active and enabled; the routine was not started",
+  // Allowed from OnCreate on, as long as the object is active in a scene.
+  const bool live = object_ != nullptr && created_ && !destroying_ &&
+                    object_->ActiveInHierarchy() && !object_->IsDormant();
+  if (!live) {
+    Log::Warning("[Routine] {0} on \"{1}\" is not active; the routine was not started",
                  kind_ ? kind_->name : std::string("component"),
                  object_ ? object_->Name() : std::string());
     return {};

@@ -58,7 +58,7 @@ class Component {
   Handle<Component> GetHandle() const { return Handle<Component>(this); }
 
   // Runs the routine at once to its first wait, owned by this component. Refused (with a log
-  // line, giving an empty handle) unless the component is active and enabled.
+  // line, giving an empty handle) unless the component has been created on an active object.
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle routine);
   void StopAllRoutines();

@@ -300,14 +300,15 @@ class Remapper final : public FieldVisitor {
 
 Object* World::Instantiate(const Object* source, Vector3 position, const Quaternion& rotation,
                            Object* parent) {
-  Object* copy = Instantiate(source, parent);
-  if (copy != nullptr) {
-    copy->transform_.SetPose(position, rotation);
-  }
-  return copy;
+  return Copy(source, parent, &position, &rotation);
 }
 
 Object* World::Instantiate(const Object* source, Object* parent) {
+  return Copy(source, parent, nullptr, nullptr);
+}
+
+Object* World::Copy(const Object* source, Object* parent, const Vector3* position,
+                    const Quaternion* rotation) {
   if (source == nullptr) {
     Log::Error("[World] Instantiate: there is nothing to copy");
     return nullptr;
@@ -326,6 +327,10 @@ Object* World::Instantiate(const Object* source, Object* parent) {
     for (const auto& [from, to] : components) {
       to->kind_->VisitReferences(*to, remapper);
     }
+  }
+  if (position != nullptr && rotation != nullptr) {
+    // Placed before the copies hear OnCreate, so they wake where they belong.
+    copy->transform_.SetPose(*position, *rotation);
   }
   EndBatch();
   return copy;

@@ -159,6 +159,8 @@ class World {
   void BeginBatch() { ++batch_depth_; }
   void EndBatch();
 
+  Object* Copy(const Object* source, Object* parent, const Vector3* position,
+               const Quaternion* rotation);
   Object* CloneTree(const Object& source, Object* parent, SceneId scene,
                     std::vector<std::pair<Component*, Component*>>& components,
                     std::vector<std::pair<HandleId, HandleId>>& map);

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/layers.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+
+namespace kestrel {
+namespace {
+
+constexpr float kTolerance = 1e-3f;
+
+void ExpectNear(Vector3 actual, Vector3 expected, const char* what) {
+  EXPECT_NEAR(actual.x, expected.x, kTolerance) << what;
+  EXPECT_NEAR(actual.y, expected.y, kTolerance) << what;
+  EXPECT_NEAR(actual.z, expected.z, kTolerance) << what;
+}
+
+// Angles read back in [0, 360): compare on the circle.
+void ExpectAnglesNear(Vector3 actual, Vector3 expected, const char* what) {
+  auto circle = [](float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 360.0f);
+    return std::min(d, 360.0f - d);
+  };
+  EXPECT_LT(circle(actual.x, expected.x), kTolerance) << what << " x " << actual.x;
+  EXPECT_LT(circle(actual.y, expected.y), kTolerance) << what << " y " << actual.y;
+  EXPECT_LT(circle(actual.z, expected.z), kTolerance) << what << " z " << actual.z;
+}
+
+bool IsFinite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+class TransformTest : public ::testing::Test {
+ protected:
+  World world;
+};
+
+TEST_F(TransformTest, WorldPoseComposesThroughTheParentChain) {
+  Object& root = world.CreateObject("root");
+  Object& mid = world.CreateObject("mid");
+  Object& leaf = world.CreateObject("leaf");
+  mid.SetParent(&root, false);
+  leaf.SetParent(&mid, false);
+  root.GetTransform().SetLocalPosition({10, 0, 0});
+  root.GetTransform().SetLocalEulerAngles({0, 90, 0});
+  mid.GetTransform().SetLocalPosition({0, 0, 5});
+  mid.GetTransform().SetLocalScale({2, 2, 2});
+  leaf.GetTransform().SetLocalPosition({0, 0, 1});
+
+  // Yaw 90 turns +z to +x, so mid sits 5 along x; leaf a further 1 * 2 (scaled).
+  ExpectNear(mid.GetTransform().Position(), {15, 0, 0}, "mid");
+  ExpectNear(leaf.GetTransform().Position(), {17, 0, 0}, "leaf");
+  ExpectNear(leaf.GetTransform().Forward(), {1, 0, 0}, "forward");
+  ExpectNear(leaf.GetTransform().LossyScale(), {2, 2, 2}, "scale");
+
+  // Moving the root afterwards reaches the cached leaf.
+  root.GetTransform().SetLocalPosition({0, 0, 0});
+  ExpectNear(leaf.GetTransform().Position(), {7, 0, 0}, "leaf after the root moved");
+
+  const Vector3 local = leaf.GetTransform().InverseTransformPoint({7, 0, 3});
+  ExpectNear(leaf.GetTransform().TransformPoint(local), {7, 0, 3}, "point round trip");
+}
+
+TEST_F(TransformTest, EulerAnglesReadBackThroughParents) {
+  struct Case {
+    Vector3 parent;
+    Vector3 child;
+    Vector3 world;
+  };
+  // Yaws add through a chain; a 10 degree nose-up reads 350; roll survives a yawed parent.
+  const Case cases[] = {
+      {{0, 30, 0}, {0, 45, 0}, {0, 75, 0}},    {{0, 0, 0}, {-10, 0, 0}, {350, 0, 0}},
+      {{0, 90, 0}, {-10, 0, 0}, {350, 90, 0}}, {{0, 200, 0}, {0, 0, 30}, {0, 200, 30}},
+      {{20, 0, 0}, {15, 0, 0}, {35, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Object& parent = world.CreateObject("p");
+    Object& child = world.CreateObject("c");
+    child.SetParent(&parent, false);
+    parent.GetTransform().SetEulerAngles(c.parent);
+    child.GetTransform().SetLocalEulerAngles(c.child);
+    ExpectAnglesNear(child.GetTransform().EulerAngles(), c.world, "world euler");
+    // Writing the angles read back leaves the pose as it was.
+    const Vector3 read = child.GetTransform().EulerAngles();
+    child.GetTransform().SetEulerAngles(read);
+    ExpectAnglesNear(child.GetTransform().LocalEulerAngles(), c.child, "local after rewrite");
+  }
+}
+
+TEST_F(TransformTest, SetParentKeepsWorldPoseOrSitsAtTheOrigin) {
+  Object& parent = world.CreateObject("parent");
+  parent.GetTransform().SetPose({5, 1, 0}, Quaternion::Euler(0, 90, 0));
+  parent.GetTransform().SetLocalScale({2, 2, 2});
+  Object& kept = world.CreateObject("kept");
+  kept.GetTransform().SetPose({1, 2, 3}, Quaternion::Euler(0, 45, 0));
+  kept.SetParent(&parent, true);
+  ExpectNear(kept.GetTransform().Position(), {1, 2, 3}, "position kept");
+  ExpectAnglesNear(kept.GetTransform().EulerAngles(), {0, 45, 0}, "rotation kept");
+  ExpectNear(kept.GetTransform().LossyScale(), {1, 1, 1}, "scale kept");
+
+  Object& zeroed = world.CreateObject("zeroed");
+  zeroed.GetTransform().SetPose({9, 9, 9}, Quaternion::Euler(10, 0, 0));
+  zeroed.SetParent(&parent, false);
+  ExpectNear(zeroed.GetTransform().Position(), {5, 1, 0}, "at the parent's origin");
+  ExpectNear(zeroed.GetTransform().LocalPosition(), {0, 0, 0}, "zero local");
+
+  kept.SetParent(nullptr, true);
+  EXPECT_EQ(kept.Parent(), nullptr);
+  EXPECT_TRUE(parent.Children().size() == 1 && parent.Children()[0] == &zeroed);
+  ExpectNear(kept.GetTransform().Position(), {1, 2, 3}, "detached in place");
+}
+
+TEST_F(TransformTest, SetParentRefusesCycles) {
+  Object& a = world.CreateObject("a");
+  Object& b = world.CreateObject("b");
+  b.SetParent(&a);
+  LogCapture capture;
+  a.SetParent(&b);
+  a.SetParent(&a);
+  EXPECT_EQ(a.Parent(), nullptr);
+  EXPECT_EQ(capture.Count("which is inside it"), 2u);
+}
+
+TEST_F(TransformTest, MovesAndTurns) {
+  Object& o = world.CreateObject("o");
+  Transform& t = o.GetTransform();
+  t.SetEulerAngles({0, 90, 0});
+  t.Translate({0, 0, 2});
+  ExpectNear(t.Position(), {2, 0, 0}, "own-axis translate");
+  t.Translate({0, 0, 2}, Space::kWorld);
+  ExpectNear(t.Position(), {2, 0, 2}, "world translate");
+
+  t.SetPose({1, 0, 0}, Quaternion::Identity());
+  t.RotateAround({0, 0, 0}, Vector3::Up(), 90);
+  ExpectNear(t.Position(), {0, 0, -1}, "rotate about the origin");
+  ExpectNear(t.Forward(), {1, 0, 0}, "turned with it");
+
+  ExpectNear(t.TransformDirection({0, 0, 1}), t.Forward(), "direction");
+  ExpectNear(t.InverseTransformDirection(t.Right()), {1, 0, 0}, "inverse direction");
+}
+
+TEST_F(TransformTest, LookAtNeverGoesNaN) {
+  Object& o = world.CreateObject("o");
+  Transform& t = o.GetTransform();
+  t.SetPosition({0, 0, 0});
+  t.LookAt({0, 0, 10});
+  ExpectNear(t.Forward(), {0, 0, 1}, "ahead");
+  for (Vector3 target : {Vector3{0, 10, 0}, Vector3{0, -10, 0}, Vector3{0, 0, 0}}) {
+    t.LookAt(target);
+    EXPECT_TRUE(IsFinite(t.Rotation()));
+  }
+  t.LookAt({0, 10, 0});
+  ExpectNear(t.Forward(), {0, 1, 0}, "straight up");
+}
+
+TEST_F(TransformTest, ChildrenByNameAndLayersDownTheTree) {
+  Object& plane = world.CreateObject("Plane");
+  Object& wing = world.CreateObject("Wing");
+  Object& gun = world.CreateObject("Gun");
+  wing.SetParent(&plane);
+  gun.SetParent(&wing);
+  EXPECT_EQ(plane.FindChild("Wing"), &wing);
+  EXPECT_EQ(plane.FindChild("Wing/Gun"), &gun);
+  EXPECT_EQ(plane.FindChild("Gun"), nullptr) << "direct children only without a path";
+  plane.SetLayerRecursive(9);
+  EXPECT_EQ(gun.Layer(), 9);
+  LogCapture capture;
+  gun.SetLayer(32);
+  EXPECT_EQ(gun.Layer(), 9);
+  EXPECT_TRUE(capture.Contains("outside 0-31"));
+  EXPECT_EQ(Layers::Index("Default"), 0);
+  EXPECT_EQ(Layers::Index("NoSuchLayer"), -1);
+}
+
+}  // namespace
+}  // namespace kestrel
