@@ -404,8 +404,9 @@ class RoomClient::Impl {
       return false;
     }
     const std::vector<uint8_t> bytes = net::Encode(message);
-    if (bytes.size() > net::kMaxMessageBytes) {
-      Log::Warning("[Net] message of {0} bytes is over the limit, not sent", bytes.size());
+    // What the server could not read would cost the session; refuse it here instead.
+    if (!net::Decode(bytes)) {
+      Log::Warning("[Net] message of {0} bytes is over the protocol's limits, not sent", bytes.size());
       return false;
     }
     ENetPacket* packet =
