@@ -1,0 +1,153 @@
+#include "app/game_app.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "core/core_data_assets.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene_content_check.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/world.h"
+#include "platform/device/app_events.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/prefs/sqlite_preference_store.h"
+#include "platform/time/time_source.h"
+
+namespace kestrel::app {
+namespace {
+
+constexpr const char* kStartScene = "Start";
+constexpr double kFrameLength = 1.0 / 60.0;
+
+volatile std::sig_atomic_t g_stop_requested = 0;
+
+extern "C" void RequestStop(int) {
+  g_stop_requested = 1;
+}
+
+// Installs the stop handlers for the life of a run and restores the previous ones after it.
+class StopSignals {
+ public:
+  StopSignals() {
+    g_stop_requested = 0;
+    previous_int_ = std::signal(SIGINT, RequestStop);
+    previous_term_ = std::signal(SIGTERM, RequestStop);
+  }
+  ~StopSignals() {
+    std::signal(SIGINT, previous_int_);
+    std::signal(SIGTERM, previous_term_);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  void (*previous_int_)(int) = SIG_DFL;
+  void (*previous_term_)(int) = SIG_DFL;
+};
+
+std::filesystem::path ContentFolder(const CommandLine& options) {
+  return options.assets.empty() ? std::filesystem::path(KESTREL_ASSET_DIR)
+                                : std::filesystem::path(options.assets);
+}
+
+bool UseContentFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    Log::Error("[App] content folder {0} does not exist", folder.string());
+    return false;
+  }
+  Resources::SetRoot(folder);
+  return true;
+}
+
+// Drops the store from Prefs::Current() before the store itself goes.
+struct CurrentStore {
+  explicit CurrentStore(PreferenceStore* store) { Prefs::SetCurrent(store); }
+  ~CurrentStore() { Prefs::SetCurrent(nullptr); }
+  CurrentStore(const CurrentStore&) = delete;
+  CurrentStore& operator=(const CurrentStore&) = delete;
+};
+
+}  // namespace
+
+int CheckContentFolder(const CommandLine& options) {
+  std::filesystem::path folder = ContentFolder(options);
+  if (!UseContentFolder(folder)) {
+    return 2;
+  }
+  game::RegisterCoreDataAssets();
+  std::vector<std::string> problems = CheckContent(folder);
+  for (const std::string& problem : problems) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+  }
+  std::printf("content check of %s: %zu problem(s)\n", folder.string().c_str(), problems.size());
+  return problems.empty() ? 0 : 1;
+}
+
+int RunGame(const CommandLine& options) {
+  std::filesystem::path folder = ContentFolder(options);
+  if (!UseContentFolder(folder)) {
+    return 2;
+  }
+  game::RegisterCoreDataAssets();
+
+  std::unique_ptr<PreferenceStore> store = OpenSqlitePreferenceStore(options.profile);
+  CurrentStore current_store(store.get());
+  StopSignals stop_signals;
+
+  World world;
+  world.MakeCurrent();
+  world.AddPhaseHook(Phase::kEndOfFrame, [&store] { store->EndFrame(); });
+  AppEventSubscription on_background =
+      AppEvents::Subscribe(AppEvent::kBackground, [&store] { store->EndFrame(); });
+  AppEventSubscription on_quit =
+      AppEvents::Subscribe(AppEvent::kQuit, [&store] { store->EndFrame(); });
+
+  SceneManager scenes(world);
+  const std::string start = options.scene.empty() ? kStartScene : options.scene;
+  std::shared_ptr<SceneLoadOperation> start_load = scenes.LoadAsync(start);
+  if (start_load->IsDone() && !start_load->Succeeded()) {
+    return 1;
+  }
+
+  // A fixed frame budget runs as fast as it can (tests, benchmarks); an open-ended run keeps to
+  // the display's pace so it does not spin a core.
+  const bool paced = !options.frames.has_value();
+  if (paced) {
+    Log::Info("[App] running headless in scene {0}; Ctrl-C quits", start);
+  }
+  RealTimeSource clock;
+  double last = clock.Now();
+  for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
+    if (g_stop_requested) {
+      break;
+    }
+    double now = clock.Now();
+    world.RunFrame(now - last);
+    last = now;
+    if (start_load && start_load->IsDone()) {
+      if (!start_load->Succeeded()) {
+        Log::Error("[App] the start scene {0} could not be loaded", start);
+        world.Quit();
+        AppEvents::RaiseQuit();
+        return 1;
+      }
+      start_load.reset();
+    }
+    if (paced) {
+      double spent = clock.Now() - now;
+      if (spent < kFrameLength) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameLength - spent));
+      }
+    }
+  }
+  world.Quit();
+  AppEvents::RaiseQuit();
+  return 0;
+}
+
+}  // namespace kestrel::app
