@@ -10,6 +10,7 @@
 #include "platform/core/json_file.h"
 #include "platform/core/log.h"
 #include "platform/core/resource_text.h"
+#include "platform/core/template_file.h"
 
 namespace kestrel {
 namespace {
@@ -124,6 +125,7 @@ void EnsureBuiltins() {
   state.builtins = true;
   Resources::RegisterLoader<DataAsset>(".asset.json", LoadDataAsset);
   Resources::RegisterLoader<TextResource>(".txt", LoadText);
+  Resources::RegisterLoader<TemplateFile>(".template.json", LoadTemplateFile);
 }
 
 // The file is inside the root once symlinks are followed. Only existing files are checked; a

@@ -47,7 +47,7 @@ struct ContentError {
 struct ComponentDescription {
   std::string kind;
   bool enabled = true;
-  // Field name -> value, applied in file order.
+  // Field name -> value, in name order (fields do not depend on each other's order).
   std::vector<std::pair<std::string, nlohmann::json>> fields;
 };
 

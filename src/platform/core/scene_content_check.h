@@ -1,0 +1,18 @@
+#pragma once
+// The content check (kestrel --check-content, and CI): runs the load path over every scene of
+// the catalogue, every template and every data asset under a content root, in a scratch world,
+// and lists every problem found, one line each naming file, object and field. Scenes are built
+// but never called back (the check runs no game code beyond data asset loaders). Scene files
+// that the catalogue does not list, and catalogue entries whose file is missing, are problems too.
+// Points Resources at `root` and empties the cache; run it with no game running.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+// Empty when the content is sound.
+std::vector<std::string> CheckContent(const std::filesystem::path& root);
+
+}  // namespace kestrel
