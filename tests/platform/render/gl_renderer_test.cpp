@@ -119,7 +119,7 @@ TEST_F(GlRendererTest, CullingMaskAndLayerCullDistancesHideWhatTheyShould) {
   view.culling_mask = ~(1u << 5);
   view.layer_cull_distances[7] = 20.0f;
   view.layer_cull_distances[14] = 20.0f;
-  std::vector<Object> objects = {
+  std::vector<Drawn> objects = {
       {cube, Flat(Color::Red()), At({-3, 0, 10}), 5},                // masked out
       {cube, Flat(Color::Green()), At({0, 0, 30}), 7},               // beyond its layer distance
       {cube, Flat(Color::Blue()), At({3, 0, 30}, {40, 1, 40}), 14},  // centre far, bounds near
@@ -214,8 +214,8 @@ TEST_F(GlRendererTest, PassesRunAtTheirEventAndCanDraw) {
 TEST_F(GlRendererTest, DepthOrderDecidesWhichCameraDrawsLast) {
   auto cube = MeshToolkit::Cube();
   std::vector<DrawItem> items;
-  Object red{cube, Flat(Color::Red()), At({0, 0, 5}), 1};
-  Object green{cube, Flat(Color::Green()), At({0, 0, 5}), 2};
+  Drawn red{cube, Flat(Color::Red()), At({0, 0, 5}), 1};
+  Drawn green{cube, Flat(Color::Green()), At({0, 0, 5}), 2};
   items.push_back(Item(red));
   items.push_back(Item(green));
   CameraView late = Camera();

@@ -42,14 +42,14 @@ class OffscreenRenderTest : public ::testing::Test {
     renderer_ = std::make_unique<GlRenderer>(*device_);
   }
 
-  struct Object {
+  struct Drawn {
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     Matrix4x4 transform = Matrix4x4::Identity();
     int layer = 0;
   };
 
-  static DrawItem Item(const Object& o) {
+  static DrawItem Item(const Drawn& o) {
     DrawItem item;
     item.mesh = o.mesh.get();
     item.material = o.material.get();
@@ -60,7 +60,7 @@ class OffscreenRenderTest : public ::testing::Test {
   }
 
   // Draws the objects through one camera and returns the screen (also saved as name.png).
-  Image Draw(const CameraView& view, const std::vector<Object>& objects, const std::string& name,
+  Image Draw(const CameraView& view, const std::vector<Drawn>& objects, const std::string& name,
              const RenderSettings& settings = {}) {
     std::vector<DrawItem> items;
     for (const auto& o : objects) {

@@ -1,0 +1,128 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+
+#include "platform/core/object.h"
+#include "platform/core/world.h"
+#include "platform/render/graphics_device.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_texture.h"
+
+namespace kestrel {
+
+Camera* Camera::Main() {
+  World* world = World::Current();
+  if (world == nullptr) {
+    return nullptr;
+  }
+  Camera* first = nullptr;
+  for (Camera* camera : world->FindComponents<Camera>()) {
+    if (!camera->IsActiveAndEnabled()) {
+      continue;
+    }
+    if (camera->GetObject().CompareTag("MainCamera")) {
+      return camera;
+    }
+    if (first == nullptr) {
+      first = camera;
+    }
+  }
+  return first;
+}
+
+CameraView Camera::View() const {
+  CameraView view;
+  const Transform& t = GetObject().GetTransform();
+  view.position = t.Position();
+  view.rotation = t.Rotation();
+  view.orthographic = orthographic;
+  view.field_of_view = field_of_view;
+  view.orthographic_size = orthographic_size;
+  view.near_clip = near_clip;
+  view.far_clip = far_clip;
+  view.viewport = {viewport.x, viewport.y, viewport.z, viewport.w};
+  view.culling_mask = static_cast<uint32_t>(culling_mask);
+  const size_t count = std::min(layer_cull_distances.size(), view.layer_cull_distances.size());
+  for (size_t i = 0; i < count; ++i) {
+    view.layer_cull_distances[i] = std::max(layer_cull_distances[i], 0.0f);
+  }
+  view.clear = clear;
+  view.background = background;
+  view.target = target;
+  view.depth = depth;
+  view.passes = passes;
+  return view;
+}
+
+bool Camera::DrawsLayer(int layer) const {
+  return layer >= 0 && layer < kLayerCount &&
+         (static_cast<uint32_t>(culling_mask) & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+void Camera::TargetSize(int& width, int& height) const {
+  if (target) {
+    width = target->Width();
+    height = target->Height();
+    return;
+  }
+  if (RenderSystem* system = RenderSystem::Current()) {
+    system->GetRenderer().TargetSize(View(), width, height);
+    return;
+  }
+  if (GraphicsDevice* device = GraphicsDevice::Current()) {
+    width = device->Width();
+    height = device->Height();
+    return;
+  }
+  width = 1280;
+  height = 720;
+}
+
+int Camera::PixelWidth() const {
+  int w = 0;
+  int h = 0;
+  TargetSize(w, h);
+  return w;
+}
+
+int Camera::PixelHeight() const {
+  int w = 0;
+  int h = 0;
+  TargetSize(w, h);
+  return h;
+}
+
+CameraMath Camera::Math(CameraView& view) const {
+  int w = 0;
+  int h = 0;
+  TargetSize(w, h);
+  view = View();
+  return CameraMath(view, w, h);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  CameraView view;
+  return Math(view).WorldToScreenPoint(world);
+}
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  CameraView view;
+  return Math(view).WorldToViewportPoint(world);
+}
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  CameraView view;
+  return Math(view).ScreenToWorldPoint(screen);
+}
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport_point) const {
+  CameraView view;
+  return Math(view).ViewportToWorldPoint(viewport_point);
+}
+Ray Camera::ScreenPointToRay(Vector2 screen) const {
+  CameraView view;
+  return Math(view).ScreenPointToRay(screen);
+}
+Ray Camera::ViewportPointToRay(Vector2 viewport_point) const {
+  CameraView view;
+  return Math(view).ViewportPointToRay(viewport_point);
+}
+
+}  // namespace kestrel
