@@ -53,8 +53,7 @@ TEST(RoomClientTest, AServerThatNeverAnswersEndsInAConnectFailure) {
   Recorder recorder;
   client.AddCallbackTarget(&recorder);
   // A port nobody listens on: cookie requests go unanswered.
-  AppSettings settings{
-      .app_id = "a", .app_version = "1", .name_server = "127.0.0.1:9", .connect_timeout_s = 0.3};
+  const AppSettings settings = Settings("127.0.0.1:9", 0.3);
   ASSERT_TRUE(client.Connect(settings));
   EXPECT_EQ(client.State(), ClientState::kConnectingToNameServer);
   EXPECT_FALSE(client.Connect(settings));
