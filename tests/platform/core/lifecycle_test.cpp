@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,72 @@ TEST_F(LifecycleTest, OnlyOverriddenPhasesAreDispatched) {
   FrameOnly* f = world.CreateObject("f").AddComponent<FrameOnly>();
   stepper.Step(3, 0.02);
   EXPECT_EQ(f->frames, 3);
+}
+
+TEST_F(LifecycleTest, FrameRunsPhasesHooksAndRoutinesInOrder) {
+  class Looper : public Recorder {
+   public:
+    void OnStart() override {
+      Recorder::OnStart();
+      StartRoutine(Loop());
+    }
+    Routine Loop() {
+      for (;;) {
+        co_await NextFrame{};
+        Note("routine");
+      }
+    }
+  };
+  Looper* looper = world.CreateObject("o").AddComponent<Looper>();
+  looper->label = "x";
+  for (auto [phase, name] : {std::pair{Phase::kInput, "input"},
+                             {Phase::kStep, "physics"},
+                             {Phase::kFrame, "after-frame"},
+                             {Phase::kLateFrame, "after-late"},
+                             {Phase::kRender, "render"},
+                             {Phase::kEndOfFrame, "end"}}) {
+    world.AddPhaseHook(phase, [this, name = std::string(name)] { journal.push_back(name); });
+  }
+  stepper.Step(1, 0.0);
+  Take();
+  stepper.Step(1, 0.04);  // two fixed steps of 0.02
+  EXPECT_EQ(Take(), (Journal{"input", "x.step", "physics", "x.step", "physics", "x.frame",
+                             "after-frame", "x.routine", "x.late", "after-late", "render", "end"}));
+  EXPECT_EQ(world.Time().FrameCount(), 2);
+}
+
+TEST_F(LifecycleTest, RoutinesAreRefusedOnInactiveObjectsAndDieOnDisable) {
+  class Waiter : public Component {
+   public:
+    int ticks = 0;
+    Routine Count() {
+      for (;;) {
+        co_await NextFrame{};
+        ++ticks;
+      }
+    }
+    Routine Fail() {
+      co_await NextFrame{};
+      throw std::runtime_error("engine flame-out");
+    }
+  };
+  Object& object = world.CreateObject("o");
+  Waiter* waiter = object.AddComponent<Waiter>();
+  waiter->StartRoutine(waiter->Count());
+  stepper.Step(2, 0.0);
+  EXPECT_EQ(waiter->ticks, 2);
+  waiter->SetEnabled(false);
+  stepper.Step(2, 0.0);
+  EXPECT_EQ(waiter->ticks, 2);
+
+  LogCapture capture;
+  waiter->SetEnabled(true);
+  waiter->StartRoutine(waiter->Fail());
+  stepper.Step(1, 0.0);
+  EXPECT_TRUE(capture.Contains("failed: engine flame-out"));
+  object.SetActive(false);
+  EXPECT_FALSE(waiter->StartRoutine(waiter->Count()));
+  EXPECT_TRUE(capture.Contains("is not active; the routine was not started"));
 }
 
 }  // namespace
