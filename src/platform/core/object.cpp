@@ -137,6 +137,11 @@ void Object::SetParent(Object* parent, bool keep_world_pose) {
     transform_.SetLocalPose(Vector3::Zero(), Quaternion::Identity());
   }
 
+  if (parent != nullptr && parent->destroying_ && !destroying_) {
+    // Whatever joins a dying parent goes with it, callbacks and all.
+    world_->Destroy(this);
+    return;
+  }
   const bool was_active = active_in_hierarchy_;
   RefreshActiveInHierarchy(parent_ == nullptr || parent_->active_in_hierarchy_);
   if (was_active != active_in_hierarchy_) {

@@ -355,6 +355,10 @@ void World::Destroy(Object* object, double delay) {
   if (object == nullptr || object->destroying_) {
     return;
   }
+  if (object->world_ != this) {
+    object->world_->Destroy(object, delay);
+    return;
+  }
   if (delay > 0.0) {
     delayed_.push_back({object->id_, true, time_.TimeNs() + GameTime::ToNanoseconds(delay)});
     return;
@@ -378,6 +382,10 @@ void World::Destroy(Object* object, double delay) {
 
 void World::Destroy(Component* component, double delay) {
   if (component == nullptr || component->destroying_) {
+    return;
+  }
+  if (&component->GetWorld() != this) {
+    component->GetWorld().Destroy(component, delay);
     return;
   }
   if (delay > 0.0) {
@@ -595,7 +603,13 @@ void World::DestroyScene(SceneId scene) {
 
 PhaseHookId World::AddPhaseHook(Phase phase, std::function<void()> hook) {
   const PhaseHookId id = next_hook_id_++;
-  hooks_[static_cast<int>(phase)].push_back({id, std::move(hook)});
+  hooks_[static_cast<int>(phase)].push_back({id, std::move(hook), {}, false});
+  return id;
+}
+
+PhaseHookId World::AddPhaseHook(Phase phase, std::function<void()> hook, const Component& owner) {
+  const PhaseHookId id = next_hook_id_++;
+  hooks_[static_cast<int>(phase)].push_back({id, std::move(hook), &owner, true});
   return id;
 }
 
@@ -614,6 +628,17 @@ void World::RunHooks(Phase phase) {
   std::vector<Hook>& hooks = hooks_[static_cast<int>(phase)];
   bool any_removed = false;
   for (size_t i = 0; i < hooks.size(); ++i) {
+    if (hooks[i].owned) {
+      const Component* owner = hooks[i].owner.Get();
+      if (owner == nullptr) {
+        hooks[i].run = nullptr;
+        any_removed = true;
+        continue;
+      }
+      if (owner->IsDestroying()) {
+        continue;
+      }
+    }
     if (!hooks[i].run) {
       any_removed = true;
       continue;

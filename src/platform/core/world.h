@@ -121,6 +121,9 @@ class World {
   // One frame of `real_dt` seconds.
   void RunFrame(double real_dt);
   PhaseHookId AddPhaseHook(Phase phase, std::function<void()> hook);
+  // A hook that belongs to a component: it is skipped while the component is being destroyed and
+  // dropped once the component is gone, so a registration never outlives its registrant.
+  PhaseHookId AddPhaseHook(Phase phase, std::function<void()> hook, const Component& owner);
   void RemovePhaseHook(PhaseHookId id);
   // Runs once at the coming end of frame, after the deferred destroys, in the order given.
   void RunAtEndOfFrame(std::function<void()> task);
@@ -138,6 +141,8 @@ class World {
   struct Hook {
     PhaseHookId id;
     std::function<void()> run;
+    Handle<Component> owner;
+    bool owned = false;
   };
   struct DelayedDestroy {
     HandleId id;

@@ -143,6 +143,30 @@ TEST_F(DestroyTest, EndOfFrameTasksRunAfterDestroysAndBeforeEndHooks) {
   EXPECT_EQ(order, (std::vector<std::string>{"render", "destroy", "task", "hook"}));
 }
 
+TEST_F(DestroyTest, HooksEndWithTheComponentThatAddedThem) {
+  Object& object = world.CreateObject("o");
+  Counter* owner = object.AddComponent<Counter>();
+  int calls = 0;
+  world.AddPhaseHook(Phase::kLateFrame, [&] { ++calls; }, *owner);
+  stepper.Step(2);
+  world.Destroy(owner);
+  stepper.Step(2);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(DestroyTest, AChildJoiningADyingParentGoesWithIt) {
+  Object& parent = world.CreateObject("parent");
+  Object& late_child = world.CreateObject("late child");
+  Counter* counter = late_child.AddComponent<Counter>();
+  int destroyed = 0;
+  counter->destroyed_total = &destroyed;
+  world.Destroy(&parent);
+  late_child.SetParent(&parent);
+  stepper.Step(1);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
 TEST_F(DestroyTest, FindSeesActiveSceneObjectsOnly) {
   Object& shown = world.CreateObject("Target");
   shown.SetTag("Enemy");
