@@ -18,7 +18,7 @@ class Parser {
     result_.errors.push_back({result_.description.file, object, field, message});
   }
 
-  void ParseObjects(const nlohmann::json& list, const std::string& parent_path,
+  void ParseObjects(nlohmann::json& list, const std::string& parent_path,
                     std::vector<ObjectDescription>& out, const std::string& key) {
     if (!list.is_array()) {
       Error(parent_path, key, "expected an array, found " + JsonTypeName(list));
@@ -73,7 +73,7 @@ class Parser {
     out = json[key].get<std::string>();
   }
 
-  bool ParseObject(const nlohmann::json& json, const std::string& parent_path, size_t index,
+  bool ParseObject(nlohmann::json& json, const std::string& parent_path, size_t index,
                    ObjectDescription& object) {
     const std::string fallback = Join(parent_path, "#" + std::to_string(index));
     if (!json.is_object()) {
@@ -148,14 +148,14 @@ class Parser {
     return true;
   }
 
-  void ParseComponents(const nlohmann::json& list, const std::string& path,
+  void ParseComponents(nlohmann::json& list, const std::string& path,
                        std::vector<ComponentDescription>& out) {
     if (!list.is_array()) {
       Error(path, "components", "expected an array, found " + JsonTypeName(list));
       return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
-      const nlohmann::json& json = list[i];
+      nlohmann::json& json = list[i];
       const std::string where = "components[" + std::to_string(i) + "]";
       if (!json.is_object()) {
         Error(path, where, "expected an object, found " + JsonTypeName(json));
@@ -181,13 +181,14 @@ class Parser {
         }
       }
       if (json.contains("fields")) {
-        const nlohmann::json& fields = json["fields"];
+        nlohmann::json& fields = json["fields"];
         if (!fields.is_object()) {
           Error(path, component.kind + ".fields",
                 "expected an object, found " + JsonTypeName(fields));
         } else {
           for (auto it = fields.begin(); it != fields.end(); ++it) {
-            component.fields.emplace_back(it.key(), it.value());
+            // Moved, not copied: the document is ours and field values can be large tables.
+            component.fields.emplace_back(it.key(), std::move(it.value()));
           }
         }
       }
@@ -212,7 +213,7 @@ std::string ContentError::Text() const {
   return text + ": " + message;
 }
 
-SceneParseResult ParseSceneDescription(const nlohmann::json& json, const std::string& file) {
+SceneParseResult ParseSceneDescription(nlohmann::json json, const std::string& file) {
   SceneParseResult result;
   result.description.file = file;
   Parser parser(result);
@@ -242,7 +243,7 @@ SceneParseResult ReadSceneDescription(const std::string& file_name,
     result.errors.push_back({file_name, "", "", read.error});
     return result;
   }
-  return ParseSceneDescription(read.value, file_name);
+  return ParseSceneDescription(std::move(read.value), file_name);
 }
 
 }  // namespace kestrel

@@ -82,8 +82,9 @@ struct SceneParseResult {
   bool Ok() const { return errors.empty(); }
 };
 
-// Checks the shape of a parsed JSON document. `file` is used for error messages only.
-SceneParseResult ParseSceneDescription(const nlohmann::json& json, const std::string& file);
+// Checks the shape of a parsed JSON document (taken over: field values are moved out of it).
+// `file` is used for error messages only.
+SceneParseResult ParseSceneDescription(nlohmann::json json, const std::string& file);
 // Reads and parses a file; a syntax error comes back as one error with line and column.
 SceneParseResult ReadSceneDescription(const std::string& file_name,
                                       const std::filesystem::path& file);

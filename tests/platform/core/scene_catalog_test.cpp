@@ -1,9 +1,10 @@
+#include "platform/core/scene_catalog.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/resources.h"
-#include "platform/core/scene_catalog.h"
 
 namespace kestrel {
 namespace {
