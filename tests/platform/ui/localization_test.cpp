@@ -1,0 +1,121 @@
+#include "platform/ui/localization.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "platform/ui/label.h"
+#include "ui_test_support.h"
+
+namespace kestrel {
+namespace {
+
+constexpr const char* kTables = KESTREL_ASSET_DIR "/localization";
+
+TEST(LocalizationContent, EveryLanguageHasEveryKey) {
+  Localization localization;
+  LogCapture capture;
+  ASSERT_EQ(localization.LoadDirectory(kTables), 10);
+  EXPECT_EQ(capture.Lines().size(), 0u);
+  const std::vector<std::string> english = localization.Keys("English");
+  // The keys the game asks for by name.
+  for (const char* key : {"tip0", "tip1", "tip2", "tip3", "tip4", "estimated"}) {
+    EXPECT_TRUE(std::find(english.begin(), english.end(), key) != english.end()) << key;
+  }
+  for (std::string_view language : kLanguageNames) {
+    EXPECT_EQ(localization.Keys(language), english) << language;
+    ASSERT_TRUE(localization.SetLanguage(language));
+    for (const std::string& key : english) {
+      EXPECT_FALSE(localization.Get(key).empty()) << language << " " << key;
+    }
+  }
+}
+
+TEST(Localization, LanguageIsChosenByNameFromTheFixedList) {
+  Localization localization;
+  localization.LoadTable("English", R"({"texts": {"play": "Play"}})", "english");
+  localization.LoadTable("Japanese", R"({"texts": {"play": "プレイ"}})", "japanese");
+  int heard = 0;
+  localization.AddListener([&] { ++heard; });
+
+  LogCapture capture;
+  for (const char* bad : {"Klingon", "../english", "english", "", "Brazilian"}) {
+    EXPECT_FALSE(localization.SetLanguage(bad)) << bad;
+  }
+  EXPECT_EQ(capture.Count("unknown language"), 5u);
+  EXPECT_EQ(localization.Language(), "English");
+  EXPECT_EQ(heard, 0);
+
+  EXPECT_TRUE(localization.SetLanguage("Japanese"));
+  EXPECT_TRUE(localization.SetLanguage("Japanese"));
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(localization.Get("play"), "プレイ");
+}
+
+TEST(Localization, MissingKeysFallBackToEnglishThenTheKey) {
+  Localization localization;
+  localization.LoadTable("English", R"({"texts": {"a": "A", "b": "B"}})", "english");
+  localization.LoadTable("German", R"({"texts": {"a": "Ä"}})", "german");
+  localization.SetLanguage("German");
+  EXPECT_EQ(localization.Get("a"), "Ä");
+  EXPECT_EQ(localization.Get("b"), "B");
+  EXPECT_EQ(localization.Get("c"), "c");
+  // A language without any table still answers.
+  localization.SetLanguage("Hindi");
+  EXPECT_EQ(localization.Get("a"), "A");
+}
+
+TEST(Localization, BadTablesAreLoggedByNameAndChangeNothing) {
+  Localization localization;
+  localization.LoadTable("English", R"({"texts": {"a": "A"}})", "english");
+  LogCapture capture;
+  EXPECT_FALSE(localization.LoadTable("English", "{not json", "english.json"));
+  EXPECT_FALSE(localization.LoadTable("English", R"({"texts": []})", "english.json"));
+  EXPECT_FALSE(localization.LoadTable("Elvish", R"({"texts": {}})", "elvish.json"));
+  EXPECT_EQ(capture.Count("english.json"), 2u);
+  EXPECT_EQ(capture.Count("not an interface language"), 1u);
+  EXPECT_EQ(localization.Get("a"), "A");
+  // One wrong value skips that key only.
+  EXPECT_TRUE(localization.LoadTable("English", R"({"texts": {"a": 3, "b": "B"}})", "e.json"));
+  EXPECT_EQ(capture.Count("texts.a is not a string"), 1u);
+  EXPECT_EQ(localization.Get("b"), "B");
+  EXPECT_EQ(localization.LoadDirectory("/nonexistent"), 0);
+  EXPECT_EQ(capture.Count("table missing: /nonexistent/english.json"), 1u);
+}
+
+TEST(Localization, SwitchingLanguageRefreshesEveryLabelAtOnce) {
+  Localization localization;
+  localization.LoadTable("English", R"({"texts": {"play": "Play", "quit": "Quit"}})", "e");
+  localization.LoadTable("French", R"({"texts": {"play": "Jouer", "quit": "Quitter"}})", "f");
+  auto root = test::MakeRoot(&localization);
+  Label& play = root->Add<Label>("Play");
+  play.SetKey("play");
+  Label& quit = root->Add<Widget>("Menu").Add<Label>("Quit");
+  quit.SetKey("quit");
+  Label& name = root->Add<Label>("Name");
+  name.SetPlainText("Someone");
+  EXPECT_EQ(play.Text(), "Play");
+
+  localization.SetLanguage("French");
+  EXPECT_EQ(play.Text(), "Jouer");
+  EXPECT_EQ(quit.Text(), "Quitter");
+  EXPECT_EQ(name.Text(), "Someone");
+  // Literal text drops the key: later switches leave it alone.
+  play.SetText("Go");
+  localization.SetLanguage("English");
+  EXPECT_EQ(play.Text(), "Go");
+  EXPECT_EQ(quit.Text(), "Quit");
+}
+
+TEST(Label, PeerTextIsShownAsGivenAndCapped) {
+  auto root = test::MakeRoot();
+  Label& label = root->Add<Label>();
+  label.SetPlainText("[b]Ace[/b]");
+  EXPECT_EQ(label.Text(), "[b]Ace[/b]");
+  label.SetPlainText("\u65E5\u672C\u8A9E\u65E5\u672C\u8A9E", 4);
+  EXPECT_EQ(label.Text(), "\u65E5\u672C\u8A9E\u65E5");
+  label.SetPlainText(std::string(100, 'x'));
+  EXPECT_EQ(label.Text().size(), kPlainTextCap);
+}
+
+}  // namespace
+}  // namespace kestrel
