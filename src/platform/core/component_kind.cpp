@@ -24,9 +24,20 @@ Registry& GetRegistry() {
 }  // namespace
 
 const MethodInfo* ComponentKind::FindMethod(std::string_view method_name) const {
-  for (const auto& method : methods) {
-    if (method->name == method_name) {
-      return method.get();
+  for (const ComponentKind* kind = this; kind != nullptr; kind = kind->base) {
+    for (const auto& method : kind->methods) {
+      if (method->name == method_name) {
+        return method.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+const FieldInfo* ComponentKind::FindField(std::string_view field) const {
+  for (const ComponentKind* kind = this; kind != nullptr; kind = kind->base) {
+    if (const FieldInfo* found = kind->fields.Find(field)) {
+      return found;
     }
   }
   return nullptr;
@@ -34,19 +45,26 @@ const MethodInfo* ComponentKind::FindMethod(std::string_view method_name) const 
 
 std::string ComponentKind::ApplyField(Component& component, std::string_view field,
                                       const nlohmann::json& value, FieldContext& context) const {
-  void* owner = cast(component);
-  if (owner == nullptr) {
-    return "the component is not a " + name;
+  for (const ComponentKind* kind = this; kind != nullptr; kind = kind->base) {
+    if (const FieldInfo* found = kind->fields.Find(field)) {
+      // Each kind's fields expect that kind's own view of the component.
+      void* owner = kind->cast(component);
+      if (owner == nullptr) {
+        return "the component is not a " + kind->name;
+      }
+      return found->apply(owner, value, context);
+    }
   }
-  return fields.Apply(owner, field, value, context);
+  return "unknown field";
 }
 
 void ComponentKind::VisitReferences(Component& component, FieldVisitor& visitor) const {
-  if (!fields.HasReferences()) {
-    return;
-  }
-  if (void* owner = cast(component)) {
-    fields.Visit(owner, visitor);
+  for (const ComponentKind* kind = this; kind != nullptr; kind = kind->base) {
+    if (kind->fields.HasReferences()) {
+      if (void* owner = kind->cast(component)) {
+        kind->fields.Visit(owner, visitor);
+      }
+    }
   }
 }
 

@@ -39,12 +39,17 @@ struct ComponentKind {
   std::function<std::unique_ptr<Component>(const Component&)> clone;
   // The component as the registered type (for member access), or nullptr if it is not one.
   std::function<void*(Component&)> cast;
+  // This kind's own fields; those of the kinds it derives from are reached through `base`.
   FieldSet fields;
   std::vector<std::unique_ptr<MethodInfo>> methods;
+  // The registered kind this one derives from (see KindBuilder::Base), or null.
+  const ComponentKind* base = nullptr;
 
   bool Overrides(ComponentPhase phase) const { return (phases & static_cast<std::uint8_t>(phase)); }
   bool IsInstance(Component& component) const { return cast(component) != nullptr; }
+  // Own first, then up the base chain.
   const MethodInfo* FindMethod(std::string_view method_name) const;
+  const FieldInfo* FindField(std::string_view field) const;
   // Empty on success, else what was wrong ("unknown field", "expected a number").
   std::string ApplyField(Component& component, std::string_view field, const nlohmann::json& value,
                          FieldContext& context) const;
@@ -57,6 +62,13 @@ class KindBuilder {
  public:
   explicit KindBuilder(ComponentKind& kind) : kind_(&kind) {}
 
+  // Inherits the fields and methods registered for B, a base class of T.
+  template <typename B>
+  KindBuilder& Base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "B must be a base of T");
+    kind_->base = &KindOf<B>();
+    return *this;
+  }
   KindBuilder& Priority(int priority) {
     kind_->priority = priority;
     return *this;

@@ -242,6 +242,33 @@ TEST_F(ComponentKindTest, KindsByNameAndUnknownKinds) {
   EXPECT_EQ(kind().fields.Find("aim")->type, FieldType::kQuaternion);
 }
 
+// Derives from a registered kind and adds its own field; the base's fields and methods apply.
+class HeavyLauncher : public Launcher {
+ public:
+  int pods = 0;
+};
+
+TEST_F(ComponentKindTest, DerivedKindsReachTheirBaseFieldsAndMethods) {
+  ComponentKinds::Register<HeavyLauncher>("HeavyLauncher")
+      .Base<Launcher>()
+      .Field("pods", &HeavyLauncher::pods);
+  const ComponentKind& heavy = *ComponentKinds::Find("HeavyLauncher");
+  HeavyLauncher* made = world.CreateObject("heavy").AddComponent<HeavyLauncher>();
+  context.objects["heavy"] = &made->GetObject();
+  EXPECT_EQ(heavy.ApplyField(*made, "pods", 4, context), "");
+  EXPECT_EQ(heavy.ApplyField(*made, "ammo", 9, context), "");
+  EXPECT_EQ(heavy.ApplyField(*made, "target", {{"object", "heavy"}}, context), "");
+  EXPECT_EQ(heavy.ApplyField(*made, "wings", 2, context), "unknown field");
+  EXPECT_EQ(made->pods, 4);
+  EXPECT_EQ(made->ammo, 9);
+  EXPECT_NE(heavy.FindField("salvo"), nullptr);
+  ASSERT_NE(heavy.FindMethod("Fire"), nullptr);
+
+  Object* copy = world.Instantiate(&made->GetObject());
+  EXPECT_EQ(copy->GetComponent<HeavyLauncher>()->target.Get(), copy)
+      << "base fields are remapped in copies too";
+}
+
 TEST_F(ComponentKindTest, MethodBindingOnAGoneTargetDoesNothing) {
   ASSERT_EQ(Apply("on_fire", {{"method", "Fire"}, {"target", "self"}, {"kind", "Launcher"}}), "");
   MethodBinding binding = launcher->on_fire;
