@@ -66,14 +66,14 @@ void Tween::Update(float scaled_dt, float unscaled_dt) {
   const float step = duration > 0.0f ? dt / duration : 1.0f;
   float next = factor_ + direction_ * step;
   bool finished = false;
-  if (next > 1.0f || next < 0.0f) {
+  if ((direction_ > 0.0f && next >= 1.0f) || (direction_ < 0.0f && next <= 0.0f)) {
     switch (style) {
       case TweenStyle::kOnce:
         next = Clamp01(next);
         finished = true;
         break;
       case TweenStyle::kLoop:
-        next = next - std::floor(next);
+        next -= std::floor(next);
         break;
       case TweenStyle::kPingPong:
         next = next > 1.0f ? 2.0f - next : -next;
