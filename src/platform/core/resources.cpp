@@ -233,8 +233,8 @@ std::shared_ptr<void> Resources::LoadUntyped(std::type_index type, std::string_v
     Log::Error("[Resources] no loader for the type asked for \"{0}\"", Printable(path));
     return nullptr;
   }
-  if (!CheckPath(path).empty()) {
-    Resolve(path, "");
+  if (const std::string why = CheckPath(path); !why.empty()) {
+    Log::Error("[Resources] refused path \"{0}\": {1}", Printable(path), why);
     return nullptr;
   }
   if (state.loading.count(key) != 0) {

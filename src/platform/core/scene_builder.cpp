@@ -105,6 +105,7 @@ class Builder {
       : description_(description), world_(world), scene_(scene), result_(result) {}
 
   void Run() {
+    made_.reserve(description_.object_count);
     for (const ObjectDescription& root : description_.objects) {
       Object* object = Make(root, nullptr);
       result_.roots.push_back(object->Handle());

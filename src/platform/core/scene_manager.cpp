@@ -246,7 +246,7 @@ bool SceneManager::IsLoaded(std::string_view name) const {
 
 SceneId SceneManager::IdOf(std::string_view name) const {
   const Loaded* loaded = FindLoaded(name);
-  return loaded != nullptr ? loaded->id : kDormantScene;
+  return loaded != nullptr ? loaded->id : kNoScene;
 }
 
 std::vector<std::string> SceneManager::LoadedScenes() const {

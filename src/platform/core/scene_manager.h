@@ -3,10 +3,10 @@
 // index or addressable key. Promises:
 // - every load happens at the end of the frame it was asked in, after that frame's destroys, in
 //   the order asked (addressable loads of the same frame by priority, higher first);
-// - a single load replaces every loaded scene except the objects kept across loads: the old
-//   objects hear OnDisable and OnDestroy before any OnCreate of the new scene, and every OnCreate
-//   of the new scene runs before any OnEnable, every OnEnable before any OnStart; a routine of a
-//   replaced component dies with it;
+// - a single load replaces every loaded scene (and whatever was made before the first load)
+//   except the objects kept across loads: the old objects hear OnDisable and OnDestroy before
+//   any OnCreate of the new scene, and every OnCreate of the new scene runs before any OnEnable,
+//   every OnEnable before any OnStart; a routine of a replaced component dies with it;
 // - an additive load adds a scene beside the others (not made active);
 // - an operation is done once its scene's objects exist and are findable, so a routine awaiting
 //   it resumes (next frame) with the scene in place;
@@ -14,6 +14,7 @@
 //   and field, the scenes already loaded stay, and the operation ends unsuccessful.
 // One manager per world; Current() is the last one made. Main thread only.
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@
 namespace kestrel {
 
 enum class SceneLoadMode { kSingle, kAdditive };
+
+// What IdOf gives for a scene that is not loaded: an id no object ever has.
+inline constexpr SceneId kNoScene = std::numeric_limits<SceneId>::min();
 
 class SceneLoadOperation : public AsyncOperation {
  public:
@@ -77,8 +81,8 @@ class SceneManager {
   // Moves a root object into a loaded scene.
   bool MoveToScene(Object& root, std::string_view name);
   bool IsLoaded(std::string_view name) const;
-  // The world's id for a loaded scene (for World::ObjectsInScene); kDormantScene when none by
-  // that name is loaded.
+  // The world's id for a loaded scene (for World::ObjectsInScene); kNoScene when none by that
+  // name is loaded.
   SceneId IdOf(std::string_view name) const;
   // Names of the loaded scenes, in load order.
   std::vector<std::string> LoadedScenes() const;
