@@ -44,15 +44,17 @@ void RoomServerGroup::Service(int timeout_ms) {
   for (auto& region : regions_) {
     hosts.push_back(region.get());
   }
-  if (timeout_ms > 0) {
+  // Events ENet has already read wait in its queue, not on the socket: no waiting then.
+  if (timeout_ms > 0 && !backlog_) {
     std::vector<pollfd> fds;
     for (ServerHost* host : hosts) {
       fds.push_back({.fd = host->Socket(), .events = POLLIN, .revents = 0});
     }
     poll(fds.data(), fds.size(), timeout_ms);
   }
+  backlog_ = false;
   for (ServerHost* host : hosts) {
-    host->Poll();
+    backlog_ = host->Poll() >= ServerHost::kMaxEventsPerPoll || backlog_;
   }
 }
 

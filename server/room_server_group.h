@@ -35,6 +35,7 @@ class RoomServerGroup {
   std::unique_ptr<NameServer> name_server_;
   std::vector<std::unique_ptr<RegionServer>> regions_;
   std::vector<net::RegionInfo> region_infos_;
+  bool backlog_ = false;
 };
 
 }  // namespace kestrel::rooms

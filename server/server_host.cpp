@@ -73,7 +73,8 @@ int ServerHost::Poll() {
   }
   int handled = 0;
   ENetEvent event{};
-  while (gate_.Service(host_, &event, 0) > 0) {
+  // Bounded, so that deadlines and the other roles of the process get their turn under load.
+  while (handled < kMaxEventsPerPoll && gate_.Service(host_, &event, 0) > 0) {
     ++handled;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:

@@ -51,8 +51,10 @@ class ServerHost {
   bool Start(const std::string& bind_host, uint16_t port);
   uint16_t Port() const { return port_; }
   ENetSocket Socket() const;
-  // Handles every waiting network event and the session deadlines; returns the events handled.
+  // Handles waiting network events, at most a fixed budget per call, and the session deadlines;
+  // returns the events handled.
   int Poll();
+  static constexpr int kMaxEventsPerPoll = 4096;
   // Sends queued packets without waiting for the next Poll.
   void Flush();
   size_t SessionCount() const { return sessions_.size(); }
