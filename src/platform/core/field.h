@@ -234,8 +234,8 @@ std::string ApplyValue(V& out, const nlohmann::json& value, FieldContext& contex
     out = value.get<bool>();
     return {};
   } else if constexpr (std::is_enum_v<V> || std::is_integral_v<V>) {
-    using Number =
-        std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>, std::type_identity<V>>::type;
+    using Number = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
+                                               std::type_identity<V>>::type;
     long double number = 0;
     std::string error =
         WholeNumber(value, static_cast<long double>(std::numeric_limits<Number>::lowest()),
