@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/clip_player.h"
+#include "platform/anim/spline_mover.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/data_asset.h"
 
@@ -29,6 +30,16 @@ void RegisterAnimation() {
   ComponentKinds::Register<Animator>("Animator")
       .Field("controller", &Animator::controller)
       .Field("speed", &Animator::speed);
+  ComponentKinds::Register<SplineMover>("SplineMover")
+      .Field("points", &SplineMover::points)
+      .Field("path_root", &SplineMover::path_root)
+      .Field("speed", &SplineMover::speed)
+      .Field("loop", &SplineMover::loop)
+      .Field("face_path", &SplineMover::face_path)
+      .Field("start_on_enable", &SplineMover::start_on_enable)
+      .Field("on_end_reached", &SplineMover::on_end_reached)
+      .Method("Start", &SplineMover::Start)
+      .Method("Stop", &SplineMover::Stop);
 }
 
 }  // namespace kestrel
