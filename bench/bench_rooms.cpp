@@ -106,6 +106,12 @@ class PeerGroup {
       if (now_phase == Phase::kRun) {
         // Spread each peer's send evenly over the 50 ms period.
         const int64_t now = MicrosNow();
+        if (now - round_start > 2 * period_us) {
+          // This thread fell behind: skip the missed rounds instead of sending them in a burst.
+          skipped_rounds += static_cast<uint64_t>((now - round_start) / period_us);
+          round_start = now;
+          next_sender = 0;
+        }
         const size_t due = std::min(
             peers_.size(), static_cast<size_t>((now - round_start) *
                                                static_cast<int64_t>(peers_.size()) / period_us));
@@ -144,6 +150,7 @@ class PeerGroup {
   std::atomic<size_t> connected_count{0};
   std::vector<uint32_t> latencies_us;
   uint64_t lost_sends = 0;
+  uint64_t skipped_rounds = 0;
 
  private:
   void Handshake() {
@@ -351,6 +358,10 @@ int main(int argc, char** argv) {
                              1000.0;
   };
   const double expected = static_cast<double>(total_peers) * kSendHz * (kPlayersPerRoom - 1) * wall;
+  uint64_t skipped = 0;
+  for (auto& g : groups) {
+    skipped += g->skipped_rounds;
+  }
   stop_server = true;
   server_thread.join();
 
@@ -368,5 +379,7 @@ int main(int argc, char** argv) {
   std::printf("  relayed events received: %zu of %.0f expected (%.1f%%)\n", all.size(), expected,
               expected > 0 ? 100.0 * static_cast<double>(all.size()) / expected : 0.0);
   std::printf("  relay latency: p50 %.2f ms, p99 %.2f ms\n", percentile(0.50), percentile(0.99));
+  std::printf("  send rounds the peer threads missed: %llu (the load generator's own limit)\n",
+              static_cast<unsigned long long>(skipped));
   return 0;
 }
