@@ -395,9 +395,15 @@ void MeshToolkit::Append(Mesh& into, const Mesh& from, const Matrix4x4& transfor
     colors.push_back(i < from.Colors().size() ? from.Colors()[i] : Color::White());
   }
   std::vector<uint32_t> indices = into.Triangles(0);
+  // A mirroring transform turns clockwise triangles anticlockwise; swap two corners back.
+  const bool mirrored = transform.Determinant() < 0.0f;
   for (int s = 0; s < from.SubmeshCount(); ++s) {
-    for (uint32_t index : from.Triangles(s)) {
-      indices.push_back(static_cast<uint32_t>(base) + index);
+    const std::vector<uint32_t>& source = from.Triangles(s);
+    for (size_t i = 0; i + 2 < source.size(); i += 3) {
+      const auto b = static_cast<uint32_t>(base);
+      indices.push_back(b + source[i]);
+      indices.push_back(b + source[mirrored ? i + 2 : i + 1]);
+      indices.push_back(b + source[mirrored ? i + 1 : i + 2]);
     }
   }
   into.SetVertices(std::move(vertices));

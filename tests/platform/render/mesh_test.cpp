@@ -126,6 +126,11 @@ TEST(MeshToolkitTest, AppendMovesAndKeepsTheAttributes) {
   EXPECT_EQ(merged.Triangles(0).size(), 72u);
   EXPECT_EQ(merged.Colors()[0], Color::Red());
   EXPECT_NEAR(merged.LocalBounds().Max().x, 10.5f, 1e-5f);
+
+  Mesh mirrored;
+  MeshToolkit::Append(mirrored, *MeshToolkit::Sphere(1, 8, 6),
+                      Matrix4x4::TRS({}, Quaternion::Identity(), {-1, 1, 1}));
+  ExpectOutwardFacing(mirrored, {}, "mirrored");
 }
 
 TEST(NullRendererTest, CullsLikeTheGlRendererWithNoGpu) {
