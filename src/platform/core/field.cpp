@@ -83,21 +83,8 @@ const FieldSet* RecordKinds::Find(std::type_index type) {
   return it == Records().end() ? nullptr : &it->second.fields;
 }
 
-const std::string* RecordKinds::NameOf(std::type_index type) {
-  auto it = Records().find(type);
-  return it == Records().end() ? nullptr : &it->second.name;
-}
-
-const ComponentKind* FindKindByName(std::string_view name) {
-  return ComponentKinds::Find(name);
-}
-
 const std::string& KindName(const ComponentKind& kind) {
   return kind.name;
-}
-
-const MethodInfo* FindKindMethod(const ComponentKind& kind, std::string_view name) {
-  return kind.FindMethod(name);
 }
 
 namespace field_detail {

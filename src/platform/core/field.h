@@ -123,7 +123,6 @@ class RecordKinds {
   static RecordBuilder<R> Register(std::string_view name);
   // Null when R was never registered.
   static const FieldSet* Find(std::type_index type);
-  static const std::string* NameOf(std::type_index type);
 
  private:
   static FieldSet& Ensure(std::type_index type, std::string_view name);
@@ -132,10 +131,8 @@ class RecordKinds {
 // The kind of a component type (registered on first use); defined in component_kind.h.
 template <typename T>
 const ComponentKind& KindOf();
-const ComponentKind* FindKindByName(std::string_view name);
 // The kind's name for messages.
 const std::string& KindName(const ComponentKind& kind);
-const MethodInfo* FindKindMethod(const ComponentKind& kind, std::string_view name);
 
 namespace field_detail {
 

@@ -13,12 +13,6 @@ namespace {
 
 World* g_current = nullptr;
 
-// Objects and components whose memory goes at the end of this destroy round.
-template <typename T>
-bool Contains(const std::vector<T*>& list, const T* item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
-
 }  // namespace
 
 World::World() : routines_(time_), pools_(std::make_unique<Pools>(*this)) {
@@ -73,9 +67,6 @@ Object& World::CreateObject(std::string name) {
 }
 
 Object& World::CreateObject(std::string name, SceneId scene) {
-  if (scene == kDormantScene) {
-    return MakeObject(std::move(name), kDormantScene);
-  }
   return MakeObject(std::move(name), scene);
 }
 
@@ -144,7 +135,7 @@ void World::CallDisable(Component& component) {
   }
   component.enable_called_ = false;
   component.UpdateDispatchable();
-  StopRoutinesOf(component);
+  component.StopAllRoutines();
   component.OnDisable();
 }
 

@@ -159,7 +159,6 @@ class World {
   void CallDisable(Component& component);
   void ActivateSubtree(Object& object);
   void DeactivateSubtree(Object& object);
-  void StopRoutinesOf(Component& component);
 
   void BeginBatch() { ++batch_depth_; }
   void EndBatch();
