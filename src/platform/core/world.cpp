@@ -139,10 +139,6 @@ void World::CallDisable(Component& component) {
   component.OnDisable();
 }
 
-void World::StopRoutinesOf(Component& component) {
-  component.StopAllRoutines();
-}
-
 namespace {
 
 void CollectComponents(Object& object, bool active_only, std::vector<Handle<Component>>& out) {
