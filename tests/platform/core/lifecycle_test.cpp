@@ -145,6 +145,43 @@ TEST_F(LifecycleTest, InactiveObjectsGetNothingAndCreateOnFirstActivation) {
   EXPECT_EQ(Take(), (Journal{"c.enable", "c.start", "c.frame", "c.late"}));
 }
 
+TEST_F(LifecycleTest, NestedBatchesCommitOnceAndDisabledComponentsStartWhenEnabled) {
+  Recorder* off = nullptr;
+  {
+    CreationBatch outer(world);
+    {
+      CreationBatch inner(world);
+      off = world.CreateObject("o").AddComponent<Recorder>();
+      off->label = "off";
+      off->SetEnabled(false);
+    }
+    EXPECT_TRUE(journal.empty()) << "the inner commit waits for the outer one";
+    outer.Commit();
+    outer.Commit();
+  }
+  EXPECT_EQ(Take(), (Journal{"off.create"}));
+  stepper.Step(2, 0.0);
+  EXPECT_TRUE(Take().empty());
+  off->SetEnabled(true);
+  stepper.Step(1, 0.0);
+  EXPECT_EQ(Take(), (Journal{"off.enable", "off.start", "off.frame", "off.late"}));
+}
+
+TEST_F(LifecycleTest, QuitReachesCreatedComponentsOnly) {
+  class Quitter : public Component {
+   public:
+    int quits = 0;
+    void OnQuit() override { ++quits; }
+  };
+  Quitter* live = world.CreateObject("live").AddComponent<Quitter>();
+  Object& asleep = world.CreateObject("asleep");
+  asleep.SetActive(false);
+  Quitter* never_created = asleep.AddComponent<Quitter>();
+  world.Quit();
+  EXPECT_EQ(live->quits, 1);
+  EXPECT_EQ(never_created->quits, 0);
+}
+
 TEST_F(LifecycleTest, PhaseOrderIsPriorityThenCreation) {
   Object& object = world.CreateObject("o");
   {
