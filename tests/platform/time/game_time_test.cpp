@@ -22,6 +22,11 @@ struct StepCase {
   std::vector<int> steps;
 };
 
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(FixedStepTest, RunsTheExpectedNumberOfStepsEachFrame) {

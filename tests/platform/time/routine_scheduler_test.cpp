@@ -44,6 +44,9 @@ class RoutineTest : public ::testing::Test {
   }
   std::int64_t FrameNo() const { return time_.FrameCount(); }
 
+  // Routines still waiting when a test ends are destroyed with the scheduler, after the test
+  // body's locals: their sentinels must point at something that outlives the scheduler.
+  bool destroyed_ = false;
   GameTime time_;
   RoutineScheduler scheduler_{time_};
   std::vector<std::string> log_;
@@ -98,6 +101,11 @@ struct TimingCase {
   double frame_dt;
   std::int64_t resumes_on;  // -1: never within kHorizon frames
 };
+
+// Test listings name a case by its name rather than by its bytes.
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RoutineTimingTest : public RoutineTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -187,7 +195,7 @@ Routine StopsItself(RoutineScheduler& scheduler, const RoutineHandle& self, bool
 }
 
 TEST_F(RoutineTest, StoppingItselfEndsAtTheNextWaitAndDestroysTheFrameThen) {
-  bool destroyed = false;
+  bool& destroyed = destroyed_;
   RoutineHandle self;
   self = scheduler_.Start(StopsItself(scheduler_, self, &destroyed, log_));
   Frame();
@@ -259,7 +267,7 @@ TEST_F(RoutineTest, StoppingItsOwnerFromInsideStopsTheOwnersOtherRoutinesAtOnce)
 }
 
 TEST_F(RoutineTest, APredicateMayStopItsOwnRoutine) {
-  bool destroyed = false;
+  bool& destroyed = destroyed_;
   RoutineHandle self;
   self = scheduler_.Start([](RoutineScheduler& scheduler, const RoutineHandle& handle,
                              bool* destroyed_flag) -> Routine {
@@ -279,7 +287,7 @@ TEST_F(RoutineTest, APredicateMayStopItsOwnRoutine) {
 TEST_F(RoutineTest, HandlesFromAnotherSchedulerNameNothingHere) {
   GameTime other_time;
   RoutineScheduler other(other_time);
-  bool destroyed = false;
+  bool& destroyed = destroyed_;
   const RoutineHandle mine = scheduler_.Start(Waits(log_, "mine", &destroyed));
   const RoutineHandle theirs = other.Start(Record(log_, "theirs", 1));
   EXPECT_NE(mine, theirs);
@@ -290,7 +298,7 @@ TEST_F(RoutineTest, HandlesFromAnotherSchedulerNameNothingHere) {
 }
 
 TEST_F(RoutineTest, HandlesStayDistinctComparableAndSafeAfterTheEnd) {
-  bool destroyed = false;
+  bool& destroyed = destroyed_;
   const RoutineHandle first = scheduler_.Start(Record(log_, "a", 1));
   const RoutineHandle second = scheduler_.Start(Waits(log_, "b", &destroyed));
   const RoutineHandle copy = first;
@@ -432,7 +440,7 @@ TEST_F(RoutineErrorTest, AnExceptionEndsOnlyThatRoutineAndIsReported) {
 }
 
 TEST_F(RoutineErrorTest, TheHookMayStopAndStartRoutines) {
-  bool destroyed = false;
+  bool& destroyed = destroyed_;
   scheduler_.Start(Waits(log_, "victim", &destroyed));
   scheduler_.SetErrorHook([this](RoutineHandle, RoutineOwnerId, std::string_view) {
     scheduler_.StopAll();
