@@ -46,6 +46,17 @@ void Transform::Refresh() const {
     world_scale_ = Vector3::Scale(up.world_scale_, local_scale_);
   }
   dirty_ = false;
+  inverse_stale_ = true;
+}
+
+const Matrix4x4& Transform::WorldToLocal() const {
+  Refresh();
+  if (inverse_stale_) {
+    invertible_ = std::fabs(world_matrix_.Determinant()) > 1e-12f;
+    inverse_matrix_ = invertible_ ? world_matrix_.Inverse() : Matrix4x4::Zero();
+    inverse_stale_ = false;
+  }
+  return inverse_matrix_;
 }
 
 void Transform::SetLocalPosition(Vector3 position) {
@@ -127,9 +138,9 @@ Vector3 Transform::TransformPoint(Vector3 point) const {
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 point) const {
-  const Matrix4x4& to_world = LocalToWorld();
-  if (std::fabs(to_world.Determinant()) > 1e-12f) {
-    return to_world.Inverse().MultiplyPoint3x4(point);
+  const Matrix4x4& to_local = WorldToLocal();
+  if (invertible_) {
+    return to_local.MultiplyPoint3x4(point);
   }
   // A zero scale somewhere up the chain: undo rotation and the remaining scale axis by axis, so
   // the flattened axis reads 0 rather than every axis collapsing.

@@ -49,7 +49,8 @@ class Transform {
   void SetForward(Vector3 forward);
 
   const Matrix4x4& LocalToWorld() const;
-  Matrix4x4 WorldToLocal() const { return LocalToWorld().Inverse(); }
+  // The inverse of LocalToWorld (zero for a singular one), cached like it.
+  const Matrix4x4& WorldToLocal() const;
 
   // Points include position, rotation and scale; directions rotation only; vectors add scale.
   Vector3 TransformPoint(Vector3 point) const;
@@ -86,7 +87,10 @@ class Transform {
   mutable Quaternion world_rotation_;
   mutable Vector3 world_position_;
   mutable Vector3 world_scale_ = Vector3::One();
+  mutable Matrix4x4 inverse_matrix_ = Matrix4x4::Identity();
   mutable bool dirty_ = false;
+  mutable bool inverse_stale_ = false;
+  mutable bool invertible_ = true;
 };
 
 }  // namespace kestrel

@@ -124,6 +124,21 @@ TEST_F(TransformTest, SetParentRefusesCycles) {
   EXPECT_EQ(capture.Count("which is inside it"), 2u);
 }
 
+TEST_F(TransformTest, ZeroScaleParentsGiveFinitePoses) {
+  Object& flat = world.CreateObject("flat");
+  flat.GetTransform().SetLocalScale({1, 0, 1});
+  Object& child = world.CreateObject("child");
+  child.SetParent(&flat, false);
+  child.GetTransform().SetPosition({3, 4, 5});
+  const Vector3 local = child.GetTransform().LocalPosition();
+  EXPECT_TRUE(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
+  ExpectNear(local, {3, 0, 5}, "the flattened axis reads 0");
+  Object& other = world.CreateObject("other");
+  other.GetTransform().SetPosition({1, 1, 1});
+  other.SetParent(&flat, true);
+  EXPECT_TRUE(std::isfinite(other.GetTransform().LocalScale().y));
+}
+
 TEST_F(TransformTest, MovesAndTurns) {
   Object& o = world.CreateObject("o");
   Transform& t = o.GetTransform();
