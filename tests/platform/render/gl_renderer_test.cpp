@@ -270,3 +270,122 @@ TEST_F(GlRendererTest, FloatTargetsFallBackWhenTheDeviceCannotRenderThem) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+class GlResourceTest : public testing::OffscreenRenderTest {
+ protected:
+  static CameraView Camera() {
+    CameraView view;
+    view.clear = CameraClear::kSolidColor;
+    view.background = Color::Black();
+    return view;
+  }
+};
+
+TEST_F(GlResourceTest, PngTextureShowsUprightOnAQuad) {
+  // Top half red, bottom half blue, as written to the file.
+  Image picture;
+  picture.width = 4;
+  picture.height = 4;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool top = y < 2;
+      picture.rgba.insert(picture.rgba.end(),
+                          {uint8_t(top ? 255 : 0), 0, uint8_t(top ? 0 : 255), 255});
+    }
+  }
+  const std::string path = std::string(KESTREL_TEST_OUTPUT) + "/render/two_halves.png";
+  ASSERT_TRUE(WritePng(path, picture));
+  auto texture = Texture::Load(path);
+  ASSERT_NE(texture, nullptr);
+  texture->SetFilter(TextureFilter::kNearest);
+  auto material = Material::Create("Unlit/Texture");
+  material->SetTexture("_MainTex", texture);
+  // The plane's v grows along +z; stood up facing the camera, +z becomes +y.
+  const Matrix4x4 facing = Matrix4x4::TRS({0, 0, 5}, Quaternion::Euler(-90, 0, 0), Vector3::One());
+  const Image image = Draw(Camera(), {{MeshToolkit::Plane(4, 4), material, facing}}, "texture");
+  EXPECT_TRUE(PixelNear(image, 80, 30, 255, 0, 0));
+  EXPECT_TRUE(PixelNear(image, 80, 60, 0, 0, 255));
+}
+
+TEST_F(GlResourceTest, DynamicMeshChangesShowOnTheNextDraw) {
+  auto cube = MeshToolkit::Cube();
+  cube->MarkDynamic();
+  auto material = Material::Create("Unlit/Color");
+  const Matrix4x4 at = Matrix4x4::TRS({0, 0, 5}, Quaternion::Identity(), Vector3::One());
+  const Image white = Draw(Camera(), {{cube, material, at}}, "dynamic_before");
+  EXPECT_TRUE(PixelNear(white, 80, 45, 255, 255, 255));
+  cube->SetColors(std::vector<Color>(cube->Vertices().size(), Color::Green()));
+  const Image green = Draw(Camera(), {{cube, material, at}}, "dynamic_after");
+  EXPECT_TRUE(PixelNear(green, 80, 45, 0, 255, 0));
+}
+
+TEST_F(GlResourceTest, EachSubmeshDrawsWithItsOwnMaterial) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices({{-2, -1, 0},
+                     {-2, 1, 0},
+                     {0, 1, 0},
+                     {0, -1, 0},
+                     {0, -1, 0},
+                     {0, 1, 0},
+                     {2, 1, 0},
+                     {2, -1, 0}});
+  mesh->SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+  mesh->SetTriangles({4, 5, 6, 4, 6, 7}, 1);
+  const Matrix4x4 at = Matrix4x4::TRS({0, 0, 5}, Quaternion::Identity(), Vector3::One());
+  auto red = Flat(Color::Red());
+  auto blue = Flat(Color::Blue());
+  std::vector<DrawItem> items = {Item({mesh, red, at}), Item({mesh, blue, at})};
+  items[1].submesh = 1;
+  renderer_->RenderCamera(Camera(), items, {});
+  const auto image = renderer_->ReadPixels(nullptr);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(PixelNear(*image, 60, 45, 255, 0, 0));
+  EXPECT_TRUE(PixelNear(*image, 100, 45, 0, 0, 255));
+}
+
+TEST_F(GlResourceTest, DecalsSitOnSurfacesAndUiDrawsOverEverything) {
+  auto wall = MeshToolkit::Plane(6, 6);
+  const Matrix4x4 facing = Matrix4x4::TRS({0, 0, 5}, Quaternion::Euler(-90, 0, 0), Vector3::One());
+  auto decal = Material::Create("Kestrel/Decal");
+  decal->SetMainColor({0, 1, 0, 0.5f});
+  auto small = MeshToolkit::Plane(1, 1);
+  // A UI quad in an overlay camera, drawn last.
+  auto ui = Material::Create("UI/Default");
+  ui->SetMainColor(Color::Yellow());
+  const Drawn scene[] = {{wall, Flat(Color::Red()), facing}, {small, decal, facing}};
+  const std::vector<DrawItem> items = {Item(scene[0]), Item(scene[1])};
+  renderer_->RenderCamera(Camera(), items, {});
+  CameraView overlay;
+  overlay.orthographic = true;
+  overlay.orthographic_size = 45;
+  overlay.clear = CameraClear::kNothing;
+  overlay.depth = 10;
+  const Drawn badge{MeshToolkit::Plane(10, 10), ui,
+                    Matrix4x4::TRS({-60, 30, 1}, Quaternion::Euler(-90, 0, 0), Vector3::One())};
+  const std::vector<DrawItem> ui_items = {Item(badge)};
+  renderer_->RenderCamera(overlay, ui_items, {});
+  const auto image = renderer_->ReadPixels(nullptr);
+  ASSERT_TRUE(image);
+  WritePng(std::string(KESTREL_TEST_OUTPUT) + "/render/decal_ui.png", *image);
+  // Half green over red, blended in gamma space as the framebuffer holds it.
+  EXPECT_TRUE(PixelNear(*image, 80, 45, 128, 128, 0, 8));
+  EXPECT_TRUE(PixelNear(*image, 80, 20, 255, 0, 0));
+  EXPECT_TRUE(PixelNear(*image, 20, 15, 255, 235, 4));
+}
+
+TEST_F(GlResourceTest, DepthTargetsAreNotReadBackAsColour) {
+  auto depth = RenderTexture::Create(16, 16, RenderTextureFormat::kDepth);
+  EXPECT_NE(depth->GlName(), 0u);
+  CameraView view = Camera();
+  view.target = depth;
+  renderer_->RenderCamera(view, {}, {});
+  LogCapture capture;
+  EXPECT_FALSE(renderer_->ReadPixels(depth.get()));
+  EXPECT_EQ(capture.Count("cannot be read back"), 1u);
+}
+
+}  // namespace
+}  // namespace kestrel
