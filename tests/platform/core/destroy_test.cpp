@@ -147,7 +147,8 @@ TEST_F(DestroyTest, HooksEndWithTheComponentThatAddedThem) {
   Object& object = world.CreateObject("o");
   Counter* owner = object.AddComponent<Counter>();
   int calls = 0;
-  world.AddPhaseHook(Phase::kLateFrame, [&] { ++calls; }, *owner);
+  world.AddPhaseHook(
+      Phase::kLateFrame, [&] { ++calls; }, *owner);
   stepper.Step(2);
   world.Destroy(owner);
   stepper.Step(2);
@@ -197,6 +198,24 @@ TEST_F(DestroyTest, DestroySceneSparesObjectsKeptAcrossLoads) {
   EXPECT_FALSE(plain_handle);
   EXPECT_EQ(world.Find("kept"), &kept);
   EXPECT_EQ(kept_child.Scene(), kKeptScene);
+}
+
+TEST_F(DestroyTest, ScenesListMoveAndRefuse) {
+  Object& a = world.CreateObject("a");
+  Object& child = world.CreateObject("child");
+  child.SetParent(&a);
+  world.SetActiveScene(2);
+  Object& b = world.CreateObject("b");
+  EXPECT_EQ(world.ObjectsInScene(0), std::vector<Object*>{&a}) << "roots only";
+  EXPECT_TRUE(world.MoveToScene(a, 2));
+  EXPECT_EQ(child.Scene(), 2);
+  EXPECT_EQ(world.ObjectsInScene(2), (std::vector<Object*>{&a, &b}));
+  LogCapture capture;
+  EXPECT_FALSE(world.MoveToScene(child, 0));
+  EXPECT_FALSE(world.MoveToScene(a, kDormantScene));
+  world.SetActiveScene(kDormantScene);
+  EXPECT_EQ(world.ActiveScene(), 2);
+  EXPECT_EQ(capture.CountLevel(LogLevel::kError), 3u);
 }
 
 class Director : public Singleton<Director> {
