@@ -78,6 +78,12 @@ Widget::~Widget() {
   children_.clear();
 }
 
+void Widget::AddChild(std::unique_ptr<Widget> child) {
+  if (child != nullptr && child.get() != this) {
+    AttachChild(std::move(child));
+  }
+}
+
 void Widget::AttachChild(std::unique_ptr<Widget> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));

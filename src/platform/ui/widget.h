@@ -103,6 +103,8 @@ class Widget {
     AttachChild(std::move(child));
     return added;
   }
+  // Takes over a widget made elsewhere (a builder); null is ignored.
+  void AddChild(std::unique_ptr<Widget> child);
   Widget* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<Widget>>& Children() const { return children_; }
   // A direct child by name, or a path of names ("Menu/Play").

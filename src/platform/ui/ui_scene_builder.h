@@ -1,0 +1,45 @@
+#pragma once
+// Builds a widget tree from the scene file format: each object whose components include one of
+// the toolkit's kinds becomes that widget, with the object's position, z rotation and x/y scale,
+// its children below it. The first root object carrying "UiRoot" is the interface root. Kinds
+// and their fields:
+//   UiRoot        active_height
+//   any widget    size [w, h], pivot [x, y], depth, color [r, g, b, a], alpha, hit_area, clip,
+//                 anchors {"left"|"right"|"bottom"|"top": [relative, offset]},
+//                 navigation {"up"|"down"|"left"|"right": {"object": "<id>"}},
+//                 tweens [{"type": "alpha"|"position"|"scale"|"color", "from", "to",
+//                          "duration", "delay", "style": "once"|"loop"|"pingpong",
+//                          "real_time"}]
+//   UiPanel       enabled, background
+//   UiLabel       text, key, font_size, align (left|center|right), valign (top|middle|bottom),
+//                 wrap, overflow (clamp|resize|resize_height)
+//   UiSprite      sprite, fill (none|horizontal|vertical|radial), fill_amount
+//   UiTexture     texture, uv_rect [x, y, w, h]
+//   UiButton      the sprite fields, click (a method registered on the root), interactable,
+//                 normal_color, hover_color, pressed_color, disabled_color
+//   UiSlider      value
+//   UiProgressBar value, foreground, background
+//   UiTextInput   the label fields, value, placeholder_key, limit
+//   UiScrollView  move_x, move_y (children go into its content)
+//   UiGrid        cell_size [w, h], per_line, vertical
+// Every problem is logged with the file, the object's path and the field, and skipped: the rest
+// of the interface still builds.
+
+#include <memory>
+#include <string>
+
+#include "platform/math/vector.h"
+#include "platform/ui/ui_root.h"
+
+namespace kestrel {
+
+struct SceneDescription;
+
+// Null (with a log line) when the description holds no object with a UiRoot.
+std::unique_ptr<UiRoot> BuildUiFromScene(const SceneDescription& scene, Vector2 screen_pixels,
+                                         TextShaper* text, Localization* localization);
+// Reads a scene file first; null with a log line when it cannot be read or parsed.
+std::unique_ptr<UiRoot> LoadUiScene(const std::string& path, Vector2 screen_pixels,
+                                    TextShaper* text, Localization* localization);
+
+}  // namespace kestrel
