@@ -26,8 +26,9 @@ struct ServerLimits {
   // ENet's silence detection: a peer that acknowledges nothing for peer_timeout_max_ms is dropped.
   uint32_t peer_timeout_min_ms = 5000;
   uint32_t peer_timeout_max_ms = 10000;
-  double messages_per_second = 100.0;
-  double message_burst = 200.0;
+  // A master client sends its own and seven bots' transforms at 10 Hz plus rounds and missiles.
+  double messages_per_second = 200.0;
+  double message_burst = 400.0;
   double bytes_per_second = 32.0 * 1024;
   double byte_burst = 64.0 * 1024;
   // Messages dropped for rate before the session is closed.

@@ -344,8 +344,6 @@ const char* DisconnectCauseName(DisconnectCause cause) {
       return "JoinTimeout";
     case DisconnectCause::kInvalidApplication:
       return "InvalidApplication";
-    case DisconnectCause::kServerFull:
-      return "MaxCcuReached";
     case DisconnectCause::kRateLimited:
       return "RateLimited";
     case DisconnectCause::kProtocolError:

@@ -22,12 +22,11 @@ enum class DisconnectCause : uint32_t {
   kTimeout = 2,
   kJoinTimeout = 3,
   kInvalidApplication = 4,
-  kServerFull = 5,
-  kRateLimited = 6,
-  kProtocolError = 7,
-  kConnectFailed = 8,
-  kServerShutdown = 9,
-  kNameServerDone = 10,
+  kRateLimited = 5,
+  kProtocolError = 6,
+  kConnectFailed = 7,
+  kServerShutdown = 8,
+  kNameServerDone = 9,
 };
 
 const char* DisconnectCauseName(DisconnectCause cause);
