@@ -4,9 +4,9 @@
 // this. Our axes are left-handed and Bullet's formulas are handedness-free, so vectors and
 // quaternions map component by component.
 
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <array>
 #include <memory>
 #include <vector>
@@ -21,14 +21,18 @@ class Object;
 
 namespace physics_detail {
 
-inline btVector3 ToBt(Vector3 v) { return btVector3(v.x, v.y, v.z); }
+inline btVector3 ToBt(Vector3 v) {
+  return btVector3(v.x, v.y, v.z);
+}
 inline Vector3 FromBt(const btVector3& v) {
   return Vector3(static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z()));
 }
-inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline btQuaternion ToBt(const Quaternion& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
 inline Quaternion FromBt(const btQuaternion& q) {
-  return Quaternion(static_cast<float>(q.x()), static_cast<float>(q.y()),
-                    static_cast<float>(q.z()), static_cast<float>(q.w()));
+  return Quaternion(static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()),
+                    static_cast<float>(q.w()));
 }
 inline btTransform MakePose(Vector3 position, const Quaternion& rotation) {
   return btTransform(ToBt(rotation.Normalized()), ToBt(position));
@@ -96,6 +100,9 @@ struct BodyNative {
   // Centre-of-mass frame in the object's frame, and the principal moments.
   btTransform principal = btTransform::getIdentity();
   btVector3 inertia = btVector3(1, 1, 1);
+  // Where the object was when the body joined, so that a body moved in its first frame sweeps
+  // from there.
+  btTransform joined_pose = btTransform::getIdentity();
   // The object's pose as last written back (or read), to tell script moves from our own.
   Vector3 written_position;
   Quaternion written_rotation;

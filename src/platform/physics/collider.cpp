@@ -38,9 +38,13 @@ void Collider::OnDisable() {
   }
 }
 
-RigidBody* Collider::AttachedBody() const { return native_ ? native_->body : nullptr; }
+RigidBody* Collider::AttachedBody() const {
+  return native_ ? native_->body : nullptr;
+}
 
-Object* RaycastHit::GetObject() const { return collider ? &collider->GetObject() : nullptr; }
+Object* RaycastHit::GetObject() const {
+  return collider ? &collider->GetObject() : nullptr;
+}
 
 void MeshCollider::SetMesh(std::vector<Vector3> new_vertices, std::vector<int> new_indices,
                            std::vector<Vector2> new_uvs) {

@@ -2,7 +2,8 @@
 // Contact callbacks. A component that wants them derives from ContactListener as well as from
 // Component; the physics world finds it on the objects involved with dynamic_cast, so no other
 // registration is needed:
-//   class Missile : public Component, public ContactListener { void OnTriggerEnter(...) override; };
+//   class Missile : public Component, public ContactListener { void OnTriggerEnter(...) override;
+//   };
 //
 // For each pair of touching colliders where at least one side moves with a rigid body, once per
 // step: enter on the first step they touch, stay on each further step (collisions only), exit on

@@ -47,9 +47,13 @@ Proxy* ProxyOf(const btCollisionObject* object) {
   return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
 }
 
-bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-Vector3 Abs(Vector3 v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+Vector3 Abs(Vector3 v) {
+  return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
+}
 
 bool NearlyEqual(const btTransform& a, const btTransform& b) {
   if ((a.getOrigin() - b.getOrigin()).length2() > btScalar(1e-10)) {
@@ -63,7 +67,9 @@ btTransform ObjectPose(const Object& object) {
   return MakePose(transform.Position(), transform.Rotation());
 }
 
-std::uint64_t KeyOf(const Collider* collider) { return Handle<Collider>(collider).Id().Packed(); }
+std::uint64_t KeyOf(const Collider* collider) {
+  return Handle<Collider>(collider).Id().Packed();
+}
 
 }  // namespace
 
@@ -143,7 +149,7 @@ struct PhysicsWorld::Native {
     }
     const auto& children = body->native_->children;
     return index >= 0 && index < static_cast<int>(children.size()) ? children[index]
-                                                                    : children.front();
+                                                                   : children.front();
   }
 
   // The collider a hit on `proxy` refers to; compounds name their child in the shape info.
@@ -224,15 +230,16 @@ struct PhysicsWorld::Native {
                           std::max<btScalar>(half.z, kMinExtent));
         native.shape = std::make_unique<btBoxShape>(h);
         native.volume = 8.0f * h.x() * h.y() * h.z();
-        native.unit_inertia = btVector3(h.y() * h.y() + h.z() * h.z(), h.x() * h.x() + h.z() * h.z(),
-                                        h.x() * h.x() + h.y() * h.y()) /
-                              3.0f;
+        native.unit_inertia =
+            btVector3(h.y() * h.y() + h.z() * h.z(), h.x() * h.x() + h.z() * h.z(),
+                      h.x() * h.x() + h.y() * h.y()) /
+            3.0f;
         break;
       }
       case ColliderShape::kSphere: {
         const auto& sphere = static_cast<const SphereCollider&>(collider);
-        const float r = std::max(std::fabs(sphere.radius) * std::max({scale.x, scale.y, scale.z}),
-                                 kMinExtent);
+        const float r =
+            std::max(std::fabs(sphere.radius) * std::max({scale.x, scale.y, scale.z}), kMinExtent);
         native.shape = std::make_unique<btSphereShape>(r);
         native.volume = 4.0f / 3.0f * kPi * r * r * r;
         native.unit_inertia = btVector3(1, 1, 1) * (0.4f * r * r);
@@ -260,8 +267,9 @@ struct PhysicsWorld::Native {
         const float wc = v_cylinder / native.volume;
         const float ws = v_caps / native.volume;
         const float along = wc * 0.5f * r * r + ws * 0.4f * r * r;
-        const float across = wc * (cylinder * cylinder / 12.0f + r * r / 4.0f) +
-                             ws * (0.4f * r * r + cylinder * cylinder / 4.0f + 0.375f * cylinder * r);
+        const float across =
+            wc * (cylinder * cylinder / 12.0f + r * r / 4.0f) +
+            ws * (0.4f * r * r + cylinder * cylinder / 4.0f + 0.375f * cylinder * r);
         native.unit_inertia = btVector3(across, across, across);
         native.unit_inertia[axis] = along;
         break;
@@ -281,9 +289,9 @@ struct PhysicsWorld::Native {
           high.setMax(v);
         }
         if (mesh.convex) {
-          auto hull = std::make_unique<btConvexHullShape>(
-              native.mesh_vertices.data(), static_cast<int>(mesh.vertices.size()),
-              static_cast<int>(3 * sizeof(btScalar)));
+          auto hull = std::make_unique<btConvexHullShape>(native.mesh_vertices.data(),
+                                                          static_cast<int>(mesh.vertices.size()),
+                                                          static_cast<int>(3 * sizeof(btScalar)));
           hull->setMargin(0.01f);
           native.shape = std::move(hull);
         } else {
@@ -352,7 +360,8 @@ struct PhysicsWorld::Native {
                             step_z * (terrain.rows - 1) * 0.5f);
         native.shape = std::move(field);
         const btVector3 half(step_x * (terrain.columns - 1) * 0.5f,
-                             std::max((high - low) * 0.5f, 0.5f), step_z * (terrain.rows - 1) * 0.5f);
+                             std::max((high - low) * 0.5f, 0.5f),
+                             step_z * (terrain.rows - 1) * 0.5f);
         native.volume = 8.0f * half.x() * half.y() * half.z();
         native.unit_inertia = btVector3(half.y() * half.y() + half.z() * half.z(),
                                         half.x() * half.x() + half.z() * half.z(),
@@ -418,11 +427,10 @@ struct PhysicsWorld::Native {
     ColliderNative& native = *collider.native_;
     const Object& object = collider.GetObject();
     const Vector3 scale = Abs(object.GetTransform().LossyScale());
-    const bool shape_changed = !native.built ||
-                               collider.ShapeParameters() != native.built_parameters ||
-                               !(scale == native.built_scale) ||
-                               !(collider.center == native.built_center) ||
-                               collider.revision_ != native.built_revision;
+    const bool shape_changed =
+        !native.built || collider.ShapeParameters() != native.built_parameters ||
+        !(scale == native.built_scale) || !(collider.center == native.built_center) ||
+        collider.revision_ != native.built_revision;
     const bool kind_changed =
         collider.is_trigger != native.built_trigger || object.Layer() != native.built_layer;
     RigidBody* body = native.body;
@@ -532,7 +540,8 @@ struct PhysicsWorld::Native {
     rigid.setSleepingThresholds(0.0f, 0.0f);
     rigid.setLinearVelocity(ToBt(body.Velocity()));
     rigid.setAngularVelocity(ToBt(body.AngularVelocity()));
-    const btTransform pose = ObjectPose(body.GetObject()) * native.principal;
+    const btTransform pose =
+        (native.has_written ? ObjectPose(body.GetObject()) : native.joined_pose) * native.principal;
     rigid.setWorldTransform(pose);
     rigid.setInterpolationWorldTransform(pose);
     rigid.updateInertiaTensor();
@@ -555,6 +564,22 @@ struct PhysicsWorld::Native {
   }
 
   void Refresh() {
+    if (refilter) {
+      refilter = false;
+      for (Collider* collider : owner.colliders_) {
+        ColliderNative& native = *collider->native_;
+        if (native.in_world) {
+          dynamics.removeCollisionObject(native.object.get());
+          dynamics.addCollisionObject(native.object.get(), btBroadphaseProxy::DefaultFilter,
+                                      btBroadphaseProxy::AllFilter);
+        }
+      }
+      for (RigidBody* body : owner.bodies_) {
+        if (body->native_->rigid) {
+          body->native_->dirty = true;
+        }
+      }
+    }
     for (RigidBody* body : owner.bodies_) {
       EnsureBody(*body);
     }
@@ -662,8 +687,8 @@ struct PhysicsWorld::Native {
       }
       const bool carried = native.body != nullptr && !native.body->kinematic_;
       if (sweeps != nullptr && native.has_last_world && !carried && native.shape->isConvex()) {
-        sweeps->push_back({static_cast<const btConvexShape*>(native.shape.get()),
-                           native.last_world, world, &native.proxy, collider});
+        sweeps->push_back({static_cast<const btConvexShape*>(native.shape.get()), native.last_world,
+                           world, &native.proxy, collider});
       }
       native.object->setWorldTransform(world);
       dynamics.updateSingleAabb(native.object.get());
@@ -696,10 +721,10 @@ struct PhysicsWorld::Native {
       const btVector3 from_torque =
           inverse_inertia * ToBt(body->pending_torque_ * dt + body->pending_torque_impulse_);
       const float angular_keep = std::max(0.0f, 1.0f - body->angular_drag * dt);
-      Vector3 angular = (body->angular_velocity_ + FromBt(from_torque) +
-                         body->pending_angular_acceleration_ * dt +
-                         body->pending_angular_velocity_change_) *
-                        angular_keep;
+      Vector3 angular =
+          (body->angular_velocity_ + FromBt(from_torque) +
+           body->pending_angular_acceleration_ * dt + body->pending_angular_velocity_change_) *
+          angular_keep;
       const float limit = std::max(0.0f, body->max_angular_velocity);
       if (angular.Length() > limit) {
         angular = angular.Normalized() * limit;
@@ -991,6 +1016,7 @@ struct PhysicsWorld::Native {
   btDiscreteDynamicsWorld dynamics;
   PairFilter filter;
   bool structure_dirty = true;
+  bool refilter = false;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> pairs;
   std::vector<Touch> touches;
   std::set<std::pair<std::uint64_t, std::uint64_t>> touch_keys;
@@ -1067,8 +1093,8 @@ void PhysicsWorld::SetLayerCollision(int layer_a, int layer_b, bool collide) {
     matrix_[layer_a] &= ~LayerBit(layer_b);
     matrix_[layer_b] &= ~LayerBit(layer_a);
   }
-  // Pairs already found by the broadphase are re-filtered on their next test.
-  native_->structure_dirty = true;
+  // The broadphase filters pairs only as they form: every object re-enters it at the next refresh.
+  native_->refilter = true;
 }
 
 bool PhysicsWorld::LayersCollide(int layer_a, int layer_b) const {
@@ -1092,8 +1118,7 @@ void PhysicsWorld::WriteInterpolatedPoses() {
     // Steps were dropped by the frame cap (or the clock restarted): line up again.
     physics_clock_ = world_->Time().Time();
   }
-  const float alpha =
-      step > 0.0 ? static_cast<float>(std::clamp(lag / step, 0.0, 1.0)) : 1.0f;
+  const float alpha = step > 0.0 ? static_cast<float>(std::clamp(lag / step, 0.0, 1.0)) : 1.0f;
   for (RigidBody* body : bodies_) {
     BodyNative& native = *body->native_;
     if (!body->interpolate || body->kinematic_ || !native.interpolated) {
@@ -1138,6 +1163,7 @@ void PhysicsWorld::Register(RigidBody& body) {
   }
   body.physics_ = this;
   body.native_ = std::make_unique<BodyNative>();
+  body.native_->joined_pose = ObjectPose(body.GetObject());
   bodies_.push_back(&body);
   native_->structure_dirty = true;
 }
@@ -1198,8 +1224,7 @@ struct PhysicsWorld::Queries {
                              bool normal_in_world) override {
       const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
       const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* found =
-          Native::ResolveCollider(ProxyOf(result.m_collisionObject), part, index);
+      Collider* found = Native::ResolveCollider(ProxyOf(result.m_collisionObject), part, index);
       if (!ColliderAccepts(found, mask)) {
         return m_closestHitFraction;
       }
@@ -1225,8 +1250,7 @@ struct PhysicsWorld::Queries {
                              bool normal_in_world) override {
       const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
       const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* found =
-          Native::ResolveCollider(ProxyOf(result.m_hitCollisionObject), part, index);
+      Collider* found = Native::ResolveCollider(ProxyOf(result.m_hitCollisionObject), part, index);
       if (!ColliderAccepts(found, mask)) {
         return m_closestHitFraction;
       }
@@ -1239,8 +1263,7 @@ struct PhysicsWorld::Queries {
   };
 
   struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    OverlapCallback(const btCollisionObject* probe_in, LayerMask mask_in,
-                    TriggerPolicy triggers_in)
+    OverlapCallback(const btCollisionObject* probe_in, LayerMask mask_in, TriggerPolicy triggers_in)
         : probe(probe_in), mask(mask_in), triggers(triggers_in) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return QueryAccepts(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
@@ -1302,13 +1325,12 @@ struct PhysicsWorld::Queries {
     const float v = static_cast<float>((d22 * q1 - d12 * q2) / denominator);
     const float w = static_cast<float>((d11 * q2 - d12 * q1) / denominator);
     const float u = 1.0f - v - w;
-    hit.texture_coord =
-        mesh.uvs[corner[0]] * u + mesh.uvs[corner[1]] * v + mesh.uvs[corner[2]] * w;
+    hit.texture_coord = mesh.uvs[corner[0]] * u + mesh.uvs[corner[1]] * v + mesh.uvs[corner[2]] * w;
   }
 };
 
-bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit,
-                           float max_distance, LayerMask mask, TriggerPolicy triggers) {
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float max_distance,
+                           LayerMask mask, TriggerPolicy triggers) {
   hit = RaycastHit();
   const Vector3 unit = direction.Normalized();
   if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector3::Zero() || std::isnan(max_distance) ||

@@ -49,8 +49,7 @@ class PhysicsWorld {
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float max_distance,
                LayerMask mask, TriggerPolicy triggers);
   // Nearest hit on the segment from `from` to `to`.
-  bool Linecast(Vector3 from, Vector3 to, RaycastHit& hit, LayerMask mask,
-                TriggerPolicy triggers);
+  bool Linecast(Vector3 from, Vector3 to, RaycastHit& hit, LayerMask mask, TriggerPolicy triggers);
   // Nearest hit of a sphere swept along the ray.
   bool SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
                   float max_distance, LayerMask mask, TriggerPolicy triggers);

@@ -11,7 +11,9 @@ namespace kestrel {
 
 namespace {
 
-bool IsFinite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -78,7 +80,9 @@ void RigidBody::SetKinematic(bool kinematic) {
   rest_time_ = 0.0f;
 }
 
-Vector3 RigidBody::Velocity() const { return kinematic_ ? Vector3::Zero() : velocity_; }
+Vector3 RigidBody::Velocity() const {
+  return kinematic_ ? Vector3::Zero() : velocity_;
+}
 
 void RigidBody::SetVelocity(Vector3 velocity) {
   if (kinematic_ || !IsFinite(velocity)) {
@@ -150,8 +154,8 @@ void RigidBody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
   AddTorque(GetObject().GetTransform().Rotation() * torque, mode);
 }
 
-void RigidBody::AddExplosionForce(float force, Vector3 centre, float radius,
-                                  float upwards_modifier, ForceMode mode) {
+void RigidBody::AddExplosionForce(float force, Vector3 centre, float radius, float upwards_modifier,
+                                  ForceMode mode) {
   if (kinematic_ || !std::isfinite(force) || !std::isfinite(radius) ||
       !std::isfinite(upwards_modifier) || !IsFinite(centre)) {
     return;

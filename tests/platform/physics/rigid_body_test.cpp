@@ -38,14 +38,15 @@ TEST_F(RigidBodyTest, SpeedUnderConstantAccelerationFollowsTheDampedRecurrence) 
     Object& object = Make("plane", Vector3::Zero());
     RigidBody& body = AddBody(object, test.mass);
     body.drag = test.drag;
-    const float push = test.mode == ForceMode::kForce ? test.acceleration * test.mass
-                                                      : test.acceleration;
+    const float push =
+        test.mode == ForceMode::kForce ? test.acceleration * test.mass : test.acceleration;
     const double r = 1.0 - test.drag * test.dt;
     for (int n = 1; n <= 4000; ++n) {
       body.AddForce(Vector3(0.0f, 0.0f, push), test.mode);
       physics.Step(test.dt);
       if (n == 1 || n == 50) {
-        const double expected = test.acceleration * test.dt * r * (1.0 - std::pow(r, n)) / (1.0 - r);
+        const double expected =
+            test.acceleration * test.dt * r * (1.0 - std::pow(r, n)) / (1.0 - r);
         EXPECT_NEAR(body.Velocity().z, expected, 1e-3 * std::max(1.0, expected)) << "step " << n;
       }
     }

@@ -1,0 +1,262 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "physics_fixture.h"
+#include "platform/core/log.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/terrain_collider.h"
+
+namespace kestrel {
+namespace {
+
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+using QueryTest = PhysicsFixture;
+
+constexpr float kMeters = 1e-3f;
+
+TEST_F(QueryTest, RayReportsPointNormalDistanceColliderAndBody) {
+  Object& crate = Make("crate", Vector3(0.0f, 0.0f, 10.0f));
+  RigidBody& body = AddBody(crate);
+  Collider& box = AddBox(crate, Vector3(2.0f, 2.0f, 2.0f));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vector3::Zero(), Vector3(0.0f, 0.0f, 3.0f), hit, 100.0f, kAllLayers,
+                              TriggerPolicy::kIgnore));
+  EXPECT_NEAR(hit.distance, 9.0f, kMeters);
+  EXPECT_NEAR(hit.point.z, 9.0f, kMeters);
+  EXPECT_NEAR(hit.normal.z, -1.0f, kMeters);
+  EXPECT_EQ(hit.collider, &box);
+  EXPECT_EQ(hit.body, &body);
+  EXPECT_EQ(hit.GetObject(), &crate);
+
+  EXPECT_FALSE(physics.Raycast(Vector3::Zero(), Vector3(0.0f, 0.0f, 1.0f), hit, 8.9f, kAllLayers,
+                               TriggerPolicy::kIgnore));
+  EXPECT_TRUE(physics.Raycast(Vector3::Zero(), Vector3(0.0f, 0.0f, 1.0f), hit, kUnlimitedDistance,
+                              kAllLayers, TriggerPolicy::kIgnore));
+  EXPECT_FALSE(physics.Raycast(Vector3::Zero(), Vector3::Zero(), hit, 100.0f, kAllLayers,
+                               TriggerPolicy::kIgnore));
+  EXPECT_FALSE(physics.Raycast(Vector3::Zero(), Vector3(0.0f, 0.0f, 1.0f), hit, std::nanf(""),
+                               kAllLayers, TriggerPolicy::kIgnore));
+  EXPECT_EQ(hit.collider, nullptr);
+}
+
+TEST_F(QueryTest, EveryShapeAnswersARayFromAbove) {
+  struct Case {
+    const char* name;
+    float top;
+  };
+  const Case cases[] = {{"box", 1.0f}, {"sphere", 0.5f}, {"capsule", 1.5f}, {"hull", 0.5f}};
+  float x = 0.0f;
+  for (const Case& test : cases) {
+    Object& object = Make(test.name, Vector3(x, 0.0f, 0.0f));
+    const std::string name = test.name;
+    if (name == "box") {
+      AddBox(object, Vector3(1.0f, 2.0f, 1.0f));
+    } else if (name == "sphere") {
+      AddSphere(object, 0.5f);
+    } else if (name == "capsule") {
+      auto* capsule = object.AddComponent<CapsuleCollider>();
+      capsule->radius = 0.5f;
+      capsule->height = 3.0f;
+    } else {
+      auto* hull = object.AddComponent<MeshCollider>();
+      hull->convex = true;
+      std::vector<Vector3> corners;
+      for (int i = 0; i < 8; ++i) {
+        corners.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+      }
+      hull->SetMesh(corners, {});
+    }
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast(Vector3(x, 10.0f, 0.0f), Vector3::Down(), hit, 20.0f, kAllLayers,
+                                TriggerPolicy::kIgnore))
+        << test.name;
+    EXPECT_NEAR(hit.point.y, test.top, 0.02f) << test.name;
+    EXPECT_EQ(hit.GetObject(), &object);
+    x += 10.0f;
+  }
+}
+
+TEST_F(QueryTest, LayerMaskAndTriggerPolicyChooseWhatIsSeen) {
+  constexpr int kGround = 10;
+  constexpr int kBorder = 3;
+  Object& border = Make("border", Vector3(0.0f, 5.0f, 0.0f), kBorder);
+  Collider& volume = AddBox(border, Vector3(10.0f, 1.0f, 10.0f), /*trigger=*/true);
+  Object& ground = Make("ground", Vector3::Zero(), kGround);
+  Collider& floor = AddBox(ground, Vector3(10.0f, 1.0f, 10.0f));
+  const Vector3 above(0.0f, 20.0f, 0.0f);
+  RaycastHit hit;
+
+  ASSERT_TRUE(
+      physics.Raycast(above, Vector3::Down(), hit, 50.0f, kAllLayers, TriggerPolicy::kIgnore));
+  EXPECT_EQ(hit.collider, &floor) << "sight and ground rays pass through trigger volumes";
+  ASSERT_TRUE(
+      physics.Raycast(above, Vector3::Down(), hit, 50.0f, kAllLayers, TriggerPolicy::kInclude));
+  EXPECT_EQ(hit.collider, &volume);
+  EXPECT_FALSE(physics.Raycast(above, Vector3::Down(), hit, 50.0f, ~LayerBit(kGround),
+                               TriggerPolicy::kIgnore));
+  ASSERT_TRUE(physics.Linecast(above, Vector3(0.0f, -20.0f, 0.0f), hit, LayerBit(kGround),
+                               TriggerPolicy::kInclude));
+  EXPECT_EQ(hit.collider, &floor);
+  EXPECT_FALSE(
+      physics.Linecast(above, Vector3(0.0f, 6.0f, 0.0f), hit, kAllLayers, TriggerPolicy::kIgnore));
+
+  EXPECT_THAT(
+      physics.OverlapSphere(Vector3(0.0f, 3.0f, 0.0f), 3.0f, kAllLayers, TriggerPolicy::kInclude),
+      UnorderedElementsAre(&volume, &floor));
+  EXPECT_THAT(
+      physics.OverlapSphere(Vector3(0.0f, 3.0f, 0.0f), 3.0f, kAllLayers, TriggerPolicy::kIgnore),
+      UnorderedElementsAre(&floor));
+  EXPECT_THAT(physics.OverlapSphere(Vector3(0.0f, 3.0f, 0.0f), 3.0f, LayerBit(kBorder),
+                                    TriggerPolicy::kInclude),
+              UnorderedElementsAre(&volume));
+  EXPECT_THAT(
+      physics.OverlapSphere(Vector3(0.0f, 30.0f, 0.0f), 3.0f, kAllLayers, TriggerPolicy::kInclude),
+      IsEmpty());
+}
+
+TEST_F(QueryTest, OverlapListsEachColliderOfABodyOnce) {
+  Object& plane = Make("plane", Vector3::Zero());
+  AddBody(plane);
+  std::vector<Collider*> parts;
+  for (float x : {-1.0f, 0.0f, 1.0f}) {
+    Object& part = world.CreateObject("part");
+    part.SetParent(&plane, false);
+    part.GetTransform().SetLocalPosition(Vector3(x, 0.0f, 0.0f));
+    parts.push_back(&AddBox(part, Vector3(0.9f, 0.5f, 0.5f)));
+  }
+  Steps(1);
+  const auto found =
+      physics.OverlapSphere(Vector3::Zero(), 5.0f, kAllLayers, TriggerPolicy::kInclude);
+  EXPECT_THAT(found, UnorderedElementsAre(parts[0], parts[1], parts[2]));
+  EXPECT_THAT(
+      physics.OverlapSphere(Vector3(1.6f, 0.0f, 0.0f), 0.3f, kAllLayers, TriggerPolicy::kInclude),
+      UnorderedElementsAre(parts[2]));
+}
+
+TEST_F(QueryTest, SphereCastStopsWhereTheSphereFirstTouches) {
+  Object& wall = Make("wall", Vector3(0.0f, 0.0f, 6.0f));
+  Collider& box = AddBox(wall, Vector3(10.0f, 10.0f, 2.0f));
+  RaycastHit hit;
+  ASSERT_TRUE(physics.SphereCast(Vector3::Zero(), 1.0f, Vector3::Forward(), hit, 100.0f, kAllLayers,
+                                 TriggerPolicy::kIgnore));
+  EXPECT_EQ(hit.collider, &box);
+  EXPECT_NEAR(hit.distance, 4.0f, 0.02f);
+  EXPECT_NEAR(hit.point.z, 5.0f, 0.02f);
+  EXPECT_FALSE(physics.SphereCast(Vector3::Zero(), 1.0f, Vector3::Back(), hit, 100.0f, kAllLayers,
+                                  TriggerPolicy::kIgnore));
+  EXPECT_FALSE(physics.SphereCast(Vector3::Zero(), -1.0f, Vector3::Forward(), hit, 100.0f,
+                                  kAllLayers, TriggerPolicy::kIgnore));
+}
+
+// Heights of a grid sampled from h(x, z); rays straight down must land on the sampled surface.
+TEST_F(QueryTest, RaysLandOnTheHeightfield) {
+  const int samples = 65;
+  const float extent = 640.0f;
+  const float spacing = extent / (samples - 1);
+  auto planar = [](float x, float z) { return 3.0f + 0.05f * x - 0.02f * z; };
+  auto bumpy = [](int column, int row) { return 10.0f * std::sin(column * 0.7f) + row * 0.3f; };
+
+  for (bool is_planar : {true, false}) {
+    SCOPED_TRACE(is_planar ? "planar" : "bumpy");
+    const Vector3 origin(is_planar ? -100.0f : 2000.0f, 0.0f, 50.0f);
+    Object& land = Make("land", origin);
+    std::vector<float> heights;
+    for (int row = 0; row < samples; ++row) {
+      for (int column = 0; column < samples; ++column) {
+        heights.push_back(is_planar ? planar(column * spacing, row * spacing) : bumpy(column, row));
+      }
+    }
+    auto* terrain = land.AddComponent<TerrainCollider>();
+    terrain->size = Vector3(extent, 0.0f, extent);
+    ASSERT_TRUE(terrain->SetHeights(samples, samples, heights));
+
+    for (int column : {0, 1, 17, 40, 63}) {
+      for (int row : {0, 5, 33, 63}) {
+        float x = column * spacing;
+        float z = row * spacing;
+        float expected = heights[row * samples + column];
+        if (is_planar) {
+          // Anywhere on a plane, not only at samples.
+          x = std::min(x + 0.37f * spacing, extent - 0.5f);
+          z = std::min(z + 0.61f * spacing, extent - 0.5f);
+          expected = planar(x, z);
+        }
+        RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast(origin + Vector3(x, 500.0f, z), Vector3::Down(), hit,
+                                    kUnlimitedDistance, kAllLayers, TriggerPolicy::kIgnore))
+            << column << "," << row;
+        EXPECT_NEAR(hit.point.y, expected, 0.01f) << column << "," << row;
+        EXPECT_EQ(hit.collider, terrain);
+      }
+    }
+  }
+  LogCapture capture;
+  auto* broken = Make("broken", Vector3::Zero()).AddComponent<TerrainCollider>();
+  EXPECT_FALSE(broken->SetHeights(3, 3, {1.0f, 2.0f}));
+  EXPECT_EQ(capture.Count("refused"), 1);
+}
+
+TEST_F(QueryTest, MeshHitsGiveTriangleAndTextureCoordinateAndFollowRebuilds) {
+  Object& quad = Make("quad", Vector3(0.0f, 1.0f, 0.0f));
+  auto* mesh = quad.AddComponent<MeshCollider>();
+  mesh->SetMesh({{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {0, 0, 2}}, {0, 2, 1, 0, 3, 2},
+                {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vector3(3.0f, 5.0f, 0.5f), Vector3::Down(), hit, 10.0f, kAllLayers,
+                              TriggerPolicy::kIgnore));
+  EXPECT_NEAR(hit.point.y, 1.0f, kMeters);
+  EXPECT_EQ(hit.triangle_index, 0);
+  EXPECT_NEAR(hit.texture_coord.x, 0.75f, kMeters);
+  EXPECT_NEAR(hit.texture_coord.y, 0.25f, kMeters);
+  ASSERT_TRUE(physics.Raycast(Vector3(1.0f, 5.0f, 1.5f), Vector3::Down(), hit, 10.0f, kAllLayers,
+                              TriggerPolicy::kIgnore));
+  EXPECT_EQ(hit.triangle_index, 1);
+  EXPECT_NEAR(hit.texture_coord.x, 0.25f, kMeters);
+  EXPECT_NEAR(hit.texture_coord.y, 0.75f, kMeters);
+
+  // Edited vertices: the collider keeps its own copy until told.
+  mesh->vertices[0].y = mesh->vertices[1].y = mesh->vertices[2].y = mesh->vertices[3].y = 2.0f;
+  mesh->MarkChanged();
+  ASSERT_TRUE(physics.Raycast(Vector3(3.0f, 5.0f, 0.5f), Vector3::Down(), hit, 10.0f, kAllLayers,
+                              TriggerPolicy::kIgnore));
+  EXPECT_NEAR(hit.point.y, 3.0f, kMeters);
+
+  LogCapture capture;
+  mesh->SetMesh({{0, 0, 0}, {4, 0, 0}, {4, 0, 2}}, {0, 2, 1, 0, 7, 2});
+  ASSERT_TRUE(physics.Raycast(Vector3(3.0f, 5.0f, 0.5f), Vector3::Down(), hit, 10.0f, kAllLayers,
+                              TriggerPolicy::kIgnore));
+  EXPECT_EQ(capture.Count("bad indices dropped"), 1);
+  EXPECT_EQ(hit.texture_coord, Vector2());
+}
+
+TEST_F(QueryTest, CollidersAddedOrMovedAreSeen) {
+  RaycastHit hit;
+  Object& post = Make("post", Vector3(0.0f, 0.0f, 5.0f));
+  AddBox(post, Vector3::One());
+  EXPECT_TRUE(physics.Raycast(Vector3::Zero(), Vector3::Forward(), hit, 10.0f, kAllLayers,
+                              TriggerPolicy::kIgnore))
+      << "a collider added at run time is seen at once";
+
+  // A child collider of a body follows its object when that moves under the body.
+  Object& plane = Make("plane", Vector3(20.0f, 0.0f, 0.0f));
+  AddBody(plane);
+  Object& flap = world.CreateObject("flap");
+  flap.SetParent(&plane, false);
+  AddBox(flap, Vector3::One());
+  Steps(1);
+  flap.GetTransform().SetLocalPosition(Vector3(0.0f, 5.0f, 0.0f));
+  Steps(1);
+  ASSERT_TRUE(physics.Raycast(Vector3(20.0f, 20.0f, 0.0f), Vector3::Down(), hit, 50.0f, kAllLayers,
+                              TriggerPolicy::kIgnore));
+  EXPECT_NEAR(hit.point.y, 5.5f, 0.01f);
+  EXPECT_EQ(hit.GetObject(), &flap);
+}
+
+}  // namespace
+}  // namespace kestrel
