@@ -176,8 +176,12 @@ std::string Resources::CheckPath(std::string_view path) {
   if (path.find('\\') != std::string_view::npos) {
     return "contains a backslash";
   }
-  if (path.front() == '/' || path.find(':') != std::string_view::npos) {
+  if (path.front() == '/') {
     return "absolute path";
+  }
+  // "C:x" names a drive on some systems; no content name needs a colon.
+  if (path.find(':') != std::string_view::npos) {
+    return "contains a colon";
   }
   size_t start = 0;
   while (start <= path.size()) {

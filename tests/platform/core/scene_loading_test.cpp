@@ -211,7 +211,8 @@ TEST_F(SceneTest, EveryCreationOfTheSceneRunsBeforeAnyStart) {
 }
 
 Routine LoadSecondAndTick(int& ticks) {
-  SceneManager::Current()->Load("Second");
+  // "Second" by its build index.
+  SceneManager::Current()->Load(1);
   for (;;) {
     ++ticks;
     co_await NextFrame{};
