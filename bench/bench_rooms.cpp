@@ -36,7 +36,7 @@ namespace net = kestrel::net;
 
 constexpr int kPlayersPerRoom = 8;
 constexpr double kSendHz = 20.0;
-constexpr size_t kPeersPerHost = 1000;
+constexpr size_t kPeersPerHost = 500;
 constexpr char kAppId[] = "kestrel-bench";
 
 const auto kEpoch = std::chrono::steady_clock::now();
