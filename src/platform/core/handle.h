@@ -7,6 +7,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -106,3 +107,11 @@ class Handle {
 using ObjectHandle = Handle<Object>;
 
 }  // namespace kestrel
+
+// Handles as keys of unordered containers.
+template <typename T>
+struct std::hash<kestrel::Handle<T>> {
+  size_t operator()(const kestrel::Handle<T>& handle) const noexcept {
+    return std::hash<std::uint64_t>{}(handle.Id().Packed());
+  }
+};

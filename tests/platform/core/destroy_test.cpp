@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/frame_stepper.h"
@@ -57,6 +58,8 @@ TEST_F(DestroyTest, HandlesReadEmptyAfterTheEndOfFrameAndSlotsAreNotConfused) {
   EXPECT_FALSE(object_handle);
   EXPECT_FALSE(counter_handle);
   EXPECT_NE(Handle<Object>(&reused), object_handle);
+  std::unordered_set<Handle<Object>> keys{object_handle, &reused};
+  EXPECT_EQ(keys.size(), 2u);
 }
 
 TEST_F(DestroyTest, DestroyFromInsideACallbackStopsLaterCallbacksAtOnce) {
