@@ -176,6 +176,8 @@ void World::DeactivateSubtree(Object& object) {
   for (const auto& handle : components) {
     if (Component* component = handle.Get()) {
       CallDisable(*component);
+      // Also a disabled component's routines (started from OnCreate): deactivation ends them.
+      component->StopAllRoutines();
     }
   }
 }
