@@ -16,7 +16,8 @@
 //   a record            an object of the record's fields (see RecordKinds)
 // Applying gives an empty string on success, else what was wrong ("expected a number",
 // "element 2: expected a string"); the caller adds file, object and field. A failed apply
-// leaves the member as it was for scalars; a failed list keeps the elements before the fault.
+// leaves the member as it was, except a record member, which keeps the fields applied before
+// the fault.
 
 #include <cmath>
 #include <cstdint>
