@@ -285,6 +285,12 @@ void ParticleSystem::OnLateFrame() {
     return;
   }
   auto* renderer = GetObject().GetComponent<MeshRenderer>();
+  if (run_.particles.empty()) {
+    if (renderer != nullptr && renderer->mesh == run_.mesh) {
+      renderer->SetEnabled(false);
+    }
+    return;
+  }
   if (renderer == nullptr) {
     renderer = GetObject().AddComponent<MeshRenderer>();
   }
@@ -296,7 +302,7 @@ void ParticleSystem::OnLateFrame() {
   if (renderer->materials.empty()) {
     renderer->SetMaterial(ParticleMaterial());
   }
-  renderer->SetEnabled(!run_.particles.empty());
+  renderer->SetEnabled(true);
 }
 
 }  // namespace kestrel

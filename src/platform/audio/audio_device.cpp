@@ -284,8 +284,15 @@ size_t AudioDevice::VoiceCount() const {
 }
 
 void AudioDevice::Sync() {
+  const double now = Time::Current().UnscaledTime();
+  // A clock that went back belongs to a new game clock: nothing elapsed.
+  const double elapsed = last_clock_ < 0.0 || now < last_clock_ ? 0.0 : now - last_clock_;
+  const bool moved = now != last_clock_ || poll_pending_;
+  last_clock_ = now;
+  poll_pending_ = false;
   if (mixer_) {
-    if (!paused_) {
+    // Voices only finish as time passes, so OpenAL is asked once per clock tick, not per call.
+    if (moved && !paused_) {
       for (auto& voice : voices_) {
         if (voice->state == VoiceState::kPlaying) {
           ALint state = AL_STOPPED;
@@ -296,25 +303,19 @@ void AudioDevice::Sync() {
         }
       }
     }
-  } else {
-    const double now = Time::Current().UnscaledTime();
-    // A clock that went back belongs to a new game clock: nothing elapsed.
-    const double elapsed = last_clock_ < 0.0 || now < last_clock_ ? 0.0 : now - last_clock_;
-    last_clock_ = now;
-    if (!paused_ && elapsed > 0.0) {
-      for (auto& voice : voices_) {
-        if (voice->state != VoiceState::kPlaying) {
-          continue;
-        }
-        const double length = voice->clip ? voice->clip->Length() : 0.0;
-        voice->cursor += elapsed * voice->pitch;
-        if (voice->cursor >= length) {
-          if (voice->loop && length > 0.0) {
-            voice->cursor = std::fmod(voice->cursor, length);
-          } else {
-            voice->state = VoiceState::kStopped;
-            voice->cursor = 0.0;
-          }
+  } else if (!paused_ && elapsed > 0.0) {
+    for (auto& voice : voices_) {
+      if (voice->state != VoiceState::kPlaying) {
+        continue;
+      }
+      const double length = voice->clip ? voice->clip->Length() : 0.0;
+      voice->cursor += elapsed * voice->pitch;
+      if (voice->cursor >= length) {
+        if (voice->loop && length > 0.0) {
+          voice->cursor = std::fmod(voice->cursor, length);
+        } else {
+          voice->state = VoiceState::kStopped;
+          voice->cursor = 0.0;
         }
       }
     }
@@ -507,6 +508,7 @@ std::vector<std::int16_t> AudioDevice::Render(int frames) {
   std::vector<std::int16_t> out;
   if (mixer_ && output_ == AudioOutput::kLoopback && frames > 0) {
     mixer_->Render(out, frames);
+    poll_pending_ = true;
   }
   return out;
 }

@@ -99,6 +99,8 @@ class AudioDevice {
   float master_gain_ = 1.0f;
   bool paused_ = false;
   double last_clock_ = -1.0;
+  // Mixing happened outside the clock (loopback): ask OpenAL for voice states again.
+  bool poll_pending_ = false;
 };
 
 }  // namespace kestrel
