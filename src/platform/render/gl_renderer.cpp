@@ -119,7 +119,7 @@ class GlRenderer::Frame : public RenderPassContext {
   void SetUniforms(const Shader::Program& program, const Material& material,
                    const Matrix4x4& object_to_world) {
     for (const Shader::Uniform& u : program.uniforms) {
-      if (u.name.rfind("k_", 0) == 0) {
+      if (u.global != Shader::Global::kNone) {
         SetGlobal(u, object_to_world);
         continue;
       }
@@ -152,29 +152,44 @@ class GlRenderer::Frame : public RenderPassContext {
   }
 
   void SetGlobal(const Shader::Uniform& u, const Matrix4x4& object_to_world) {
-    const std::string& n = u.name;
-    if (n == "k_ObjectToWorld") {
-      glUniformMatrix4fv(u.location, 1, GL_FALSE, object_to_world.m);
-    } else if (n == "k_NormalToWorld") {
-      const Matrix4x4 normal = object_to_world.Inverse().Transpose();
-      glUniformMatrix4fv(u.location, 1, GL_FALSE, normal.m);
-    } else if (n == "k_WorldToClip") {
-      glUniformMatrix4fv(u.location, 1, GL_FALSE, math_.WorldToClip().m);
-    } else if (n == "k_ClipToWorld") {
-      glUniformMatrix4fv(u.location, 1, GL_FALSE, math_.ClipToWorld().m);
-    } else if (n == "k_CameraPosition") {
-      glUniform3f(u.location, view_.position.x, view_.position.y, view_.position.z);
-    } else if (n == "k_SunDirection") {
-      glUniform3f(u.location, sun_dir_.x, sun_dir_.y, sun_dir_.z);
-    } else if (n == "k_SunColor") {
-      glUniform3f(u.location, sun_color_.x, sun_color_.y, sun_color_.z);
-    } else if (n == "k_Ambient") {
-      glUniform3f(u.location, ambient_.x, ambient_.y, ambient_.z);
-    } else if (n == "k_Fog") {
-      const FogSettings& fog = settings_.fog;
-      glUniform4f(u.location, fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
-    } else if (n == "k_FogColor") {
-      glUniform3f(u.location, fog_color_.x, fog_color_.y, fog_color_.z);
+    using G = Shader::Global;
+    switch (u.global) {
+      case G::kObjectToWorld:
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, object_to_world.m);
+        break;
+      case G::kNormalToWorld: {
+        const Matrix4x4 normal = object_to_world.Inverse().Transpose();
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, normal.m);
+        break;
+      }
+      case G::kWorldToClip:
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, math_.WorldToClip().m);
+        break;
+      case G::kClipToWorld:
+        glUniformMatrix4fv(u.location, 1, GL_FALSE, math_.ClipToWorld().m);
+        break;
+      case G::kCameraPosition:
+        glUniform3f(u.location, view_.position.x, view_.position.y, view_.position.z);
+        break;
+      case G::kSunDirection:
+        glUniform3f(u.location, sun_dir_.x, sun_dir_.y, sun_dir_.z);
+        break;
+      case G::kSunColor:
+        glUniform3f(u.location, sun_color_.x, sun_color_.y, sun_color_.z);
+        break;
+      case G::kAmbient:
+        glUniform3f(u.location, ambient_.x, ambient_.y, ambient_.z);
+        break;
+      case G::kFog: {
+        const FogSettings& fog = settings_.fog;
+        glUniform4f(u.location, fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
+        break;
+      }
+      case G::kFogColor:
+        glUniform3f(u.location, fog_color_.x, fog_color_.y, fog_color_.z);
+        break;
+      case G::kNone:
+        break;
     }
   }
 

@@ -24,7 +24,6 @@ uniform vec3 k_SunColor;
 uniform vec3 k_Ambient;
 uniform vec4 k_Fog;
 uniform vec3 k_FogColor;
-uniform float k_Time;
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 ToGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
 vec3 ApplyFog(vec3 color, vec3 world) {
@@ -252,6 +251,22 @@ ShaderLibrary& Library() {
   return library;
 }
 
+Shader::Global GlobalNamed(const std::string& name) {
+  using G = Shader::Global;
+  static const std::map<std::string, G> kGlobals = {{"k_ObjectToWorld", G::kObjectToWorld},
+                                                    {"k_NormalToWorld", G::kNormalToWorld},
+                                                    {"k_WorldToClip", G::kWorldToClip},
+                                                    {"k_ClipToWorld", G::kClipToWorld},
+                                                    {"k_CameraPosition", G::kCameraPosition},
+                                                    {"k_SunDirection", G::kSunDirection},
+                                                    {"k_SunColor", G::kSunColor},
+                                                    {"k_Ambient", G::kAmbient},
+                                                    {"k_Fog", G::kFog},
+                                                    {"k_FogColor", G::kFogColor}};
+  auto it = kGlobals.find(name);
+  return it == kGlobals.end() ? G::kNone : it->second;
+}
+
 GLuint Compile(GLenum stage, const std::string& source, const std::string& label) {
   GLuint shader = glCreateShader(stage);
   const char* text = source.c_str();
@@ -365,6 +380,7 @@ const Shader::Program* Shader::GetProgram(const std::set<std::string>& keywords)
     u.name = uniform_name;
     u.type = type;
     u.location = glGetUniformLocation(program, uniform_name);
+    u.global = GlobalNamed(u.name);
     if (type == GL_SAMPLER_2D) {
       u.texture_unit = unit++;
       glUniform1i(u.location, u.texture_unit);

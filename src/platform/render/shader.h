@@ -50,11 +50,26 @@ class Shader {
   bool IsSky() const { return sky_; }
   bool PolygonOffset() const { return polygon_offset_; }
 
+  // Per-frame values every program may read, set by the renderer rather than the material.
+  enum class Global {
+    kNone,
+    kObjectToWorld,
+    kNormalToWorld,
+    kWorldToClip,
+    kClipToWorld,
+    kCameraPosition,
+    kSunDirection,
+    kSunColor,
+    kAmbient,
+    kFog,
+    kFogColor
+  };
   struct Uniform {
     std::string name;
     unsigned int type = 0;
     int location = -1;
     int texture_unit = -1;
+    Global global = Global::kNone;
   };
   struct Program {
     unsigned int name = 0;
