@@ -93,7 +93,6 @@ struct BodyNative {
   std::unique_ptr<btRigidBody> rigid;
   bool in_world = false;
   bool kinematic_in_world = false;
-  bool built_continuous = false;
   bool dirty = true;
   Proxy proxy;
   std::vector<Collider*> children;
@@ -111,6 +110,8 @@ struct BodyNative {
   btTransform previous_pose = btTransform::getIdentity();
   btTransform current_pose = btTransform::getIdentity();
   bool interpolated = false;
+  // Centre-of-mass pose at the start of the step, where a continuous body sweeps from.
+  btTransform step_start = btTransform::getIdentity();
   // Set by Teleport: the next pose push is a jump, not a sweep.
   bool teleported = false;
 };

@@ -545,21 +545,11 @@ struct PhysicsWorld::Native {
     rigid.setWorldTransform(pose);
     rigid.setInterpolationWorldTransform(pose);
     rigid.updateInertiaTensor();
-    if (body.continuous) {
-      btVector3 sphere_centre;
-      btScalar radius = 0.0f;
-      native.compound->getBoundingSphere(sphere_centre, radius);
-      rigid.setCcdMotionThreshold(radius * 0.5f);
-      rigid.setCcdSweptSphereRadius(radius * 0.5f);
-    } else {
-      rigid.setCcdMotionThreshold(0.0f);
-    }
     dynamics.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rigid.setGravity(btVector3(0, 0, 0));
     rigid.forceActivationState(DISABLE_DEACTIVATION);
     native.in_world = true;
     native.kinematic_in_world = body.kinematic_;
-    native.built_continuous = body.continuous;
     native.dirty = false;
   }
 
@@ -590,8 +580,7 @@ struct PhysicsWorld::Native {
     }
     for (RigidBody* body : owner.bodies_) {
       BodyNative& native = *body->native_;
-      if (native.dirty || native.kinematic_in_world != body->kinematic_ ||
-          native.built_continuous != body->continuous) {
+      if (native.dirty || native.kinematic_in_world != body->kinematic_) {
         RebuildCompound(*body);
       }
     }
@@ -669,7 +658,8 @@ struct PhysicsWorld::Native {
         dynamics.updateSingleAabb(&rigid);
       }
       native.teleported = false;
-      native.previous_pose = rigid.getWorldTransform() * native.principal.inverse();
+      native.step_start = rigid.getWorldTransform();
+      native.previous_pose = native.step_start * native.principal.inverse();
     }
   }
 
@@ -842,10 +832,15 @@ struct PhysicsWorld::Native {
     };
     const Native* native = nullptr;
     const Proxy* self = nullptr;
+    // Only colliders that push back (continuous bodies stop at those, not at triggers).
+    bool solid_only = false;
     std::vector<Hit> hits;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       const Proxy* other = ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+      if (solid_only && (other == nullptr || other->trigger)) {
+        return false;
+      }
       return native->PairAllowed(self, other);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
@@ -880,6 +875,59 @@ struct PhysicsWorld::Native {
         // The hit normal points from the collider hit towards the sweeping shape.
         AddTouch(sweep.collider, hit.collider, hit.point, hit.normal);
       }
+    }
+  }
+
+  // Bullet sweeps only single convex shapes, and our bodies are compounds: a continuous body
+  // that moved farther than half its size is swept child by child and stopped where it first
+  // meets a solid collider. The solver meets the contact at the next step.
+  void ClampContinuousBodies() {
+    for (RigidBody* body : owner.bodies_) {
+      BodyNative& native = *body->native_;
+      if (!body->continuous || body->kinematic_ || native.children.empty()) {
+        continue;
+      }
+      btRigidBody& rigid = *native.rigid;
+      const btTransform end = rigid.getWorldTransform();
+      btVector3 centre;
+      btScalar radius = 0.0f;
+      native.compound->getBoundingSphere(centre, radius);
+      const btVector3 motion = end.getOrigin() - native.step_start.getOrigin();
+      if (motion.length2() < radius * radius * 0.25f) {
+        continue;
+      }
+      btScalar best = 1.0f;
+      Collider* mover = nullptr;
+      SweepCallback::Hit first{};
+      for (Collider* child : native.children) {
+        const ColliderNative& cn = *child->native_;
+        if (!cn.shape->isConvex()) {
+          continue;
+        }
+        const btTransform& local = native.compound->getChildTransform(cn.child_index);
+        SweepCallback callback;
+        callback.native = this;
+        callback.self = &native.proxy;
+        callback.solid_only = true;
+        dynamics.convexSweepTest(static_cast<const btConvexShape*>(cn.shape.get()),
+                                 native.step_start * local, end * local, callback);
+        for (const auto& hit : callback.hits) {
+          if (hit.collider != nullptr && hit.fraction < best) {
+            best = hit.fraction;
+            first = hit;
+            mover = child;
+          }
+        }
+      }
+      if (mover == nullptr) {
+        continue;
+      }
+      btTransform stopped = end;
+      stopped.setOrigin(native.step_start.getOrigin() + motion * best);
+      rigid.setWorldTransform(stopped);
+      rigid.setInterpolationWorldTransform(stopped);
+      dynamics.updateSingleAabb(&rigid);
+      AddTouch(mover, first.collider, first.point, first.normal);
     }
   }
 
@@ -1000,6 +1048,7 @@ struct PhysicsWorld::Native {
     PushColliderPoses(&sweeps);
     Integrate(dt);
     dynamics.stepSimulation(dt, 0, dt);
+    ClampContinuousBodies();
     WriteBack(dt);
     // Triggers carried by dynamic bodies follow them at once.
     PushColliderPoses(nullptr);

@@ -1,6 +1,7 @@
 #include "platform/physics/rigid_body.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -41,6 +42,7 @@ void RigidBody::OnEnable() {
   if (physics_ != nullptr) {
     return;
   }
+  CheckAuthored();
   if (PhysicsWorld* physics = PhysicsWorld::Of(GetWorld())) {
     physics->Register(*this);
   } else {
@@ -231,6 +233,26 @@ void RigidBody::Sleep() {
 void RigidBody::WakeUp() {
   sleeping_ = false;
   rest_time_ = 0.0f;
+}
+
+void RigidBody::CheckAuthored() {
+  const std::string& name = GetObject().Name();
+  if (!(mass_ > 0.0f) || !std::isfinite(mass_)) {
+    Log::Error("[Physics] RigidBody on '{0}': field mass {1} is not a positive number; using 1",
+               name, mass_);
+    mass_ = 1.0f;
+  }
+  auto check = [&name](float& value, const char* field, float fallback) {
+    if (!(value >= 0.0f) || !std::isfinite(value)) {
+      Log::Error(
+          "[Physics] RigidBody on '{0}': field {1} {2} is negative or not a number; using {3}",
+          name, field, value, fallback);
+      value = fallback;
+    }
+  };
+  check(drag, "drag", 0.0f);
+  check(angular_drag, "angular_drag", 0.05f);
+  check(max_angular_velocity, "max_angular_velocity", 7.0f);
 }
 
 void RigidBody::ClearPending() {

@@ -85,7 +85,7 @@ class RigidBody : public Component {
   bool use_gravity = true;
   // Smooths the drawn pose between steps on frames that fall between them.
   bool interpolate = false;
-  // Sweeps fast motion against static colliders so the body cannot tunnel through them.
+  // Sweeps fast motion against solid colliders so the body cannot tunnel through them.
   bool continuous = false;
   bool never_sleep = false;
   // Radians per second.
@@ -96,6 +96,8 @@ class RigidBody : public Component {
   friend void RegisterPhysicsComponents();
 
   void ClearPending();
+  // Settings written straight into the fields by scenes are checked as the body joins.
+  void CheckAuthored();
 
   float mass_ = 1.0f;
   bool kinematic_ = false;
