@@ -80,6 +80,10 @@ void ParticleSystem::OnEnable() {
   }
 }
 
+void ParticleSystem::OnDisable() {
+  Stop(ParticleStop::kStopEmittingAndClear);
+}
+
 void ParticleSystem::StartCycle() {
   if (settings.burst > 0) {
     Emit(settings.burst);

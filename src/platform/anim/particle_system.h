@@ -72,6 +72,8 @@ class ParticleSystem : public Component {
 
   void OnCreate() override;
   void OnEnable() override;
+  // A deactivated effect vanishes, so that a pooled one starts afresh when it is used again.
+  void OnDisable() override;
   void OnFrame() override;
   void OnLateFrame() override;
 

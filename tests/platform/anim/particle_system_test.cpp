@@ -172,6 +172,19 @@ TEST_F(ParticleSystemTest, BurstOnceWhenNotLoopingAndCappedByMaximum) {
   EXPECT_EQ(system->EmittedCount(), 20);
 }
 
+TEST_F(ParticleSystemTest, PooledEffectStartsAfreshWhenReactivated) {
+  system->settings.burst = 12;
+  system->settings.looping = false;
+  system->settings.duration = 3.0f;
+  emitter->SetActive(true);
+  Run(2);
+  emitter->SetActive(false);
+  EXPECT_FALSE(system->IsAlive());
+  emitter->SetActive(true);
+  EXPECT_TRUE(system->IsPlaying());
+  EXPECT_EQ(system->ParticleCount(), 12u);
+}
+
 TEST_F(ParticleSystemTest, ParticlesAgeIntoTheirEndSizeAndColour) {
   ParticleSettings& s = system->settings;
   s.start_lifetime = {2.0f, 2.0f};
