@@ -375,3 +375,32 @@ TEST(RoomServiceAppTest, UnknownApplicationIsRefusedWithItsCause) {
 
 }  // namespace
 }  // namespace kestrel::rooms::test
+
+namespace kestrel::rooms::test {
+namespace {
+
+TEST(RoomServiceRolesTest, ANameServerProcessListsRegionsRunByAnotherProcess) {
+  LogCapture capture;
+  ServerConfig region_config = Loopback::DefaultConfig();
+  region_config.run_name_server = false;
+  region_config.regions = {{"asia", 0}};
+  RoomServerGroup region_only(region_config);
+  ASSERT_TRUE(region_only.Start());
+  EXPECT_EQ(region_only.NameServerPort(), 0);
+
+  ServerConfig name_config = Loopback::DefaultConfig();
+  name_config.regions.clear();
+  name_config.remote_regions = region_only.Regions();
+  Loopback names(name_config);
+  TestClient& client = names.AddClient();
+  ASSERT_TRUE(client.client.Connect(names.Settings()));
+  ASSERT_TRUE(names.PumpUntil([&] {
+    region_only.Service(0);
+    return client.client.IsConnectedAndReady();
+  }));
+  EXPECT_EQ(client.regions, "asia");
+  EXPECT_EQ(client.client.CurrentRegion(), "asia");
+}
+
+}  // namespace
+}  // namespace kestrel::rooms::test
