@@ -109,6 +109,36 @@ TEST_F(ContactTest, KinematicAgainstStaticCollidesButStaticAgainstStaticNever) {
               UnorderedElementsAre("lift collision-enter wall", "wall collision-enter lift"));
 }
 
+TEST_F(ContactTest, KinematicPairsAndTriggerPairsRaiseContacts) {
+  struct Case {
+    bool trigger_a;
+    bool trigger_b;
+    const char* expected_a;
+  };
+  const Case cases[] = {
+      {true, true, "a trigger-enter b"},
+      {false, true, "a trigger-enter b"},
+      {false, false, "a collision-enter b"},
+  };
+  float x = 0.0f;
+  for (const Case& test : cases) {
+    Object& a = Make("a", Vector3(x, 0.0f, 0.0f));
+    AddBody(a).SetKinematic(true);
+    AddSphere(a, 0.5f, test.trigger_a);
+    a.AddComponent<ContactRecorder>();
+    Object& b = Make("b", Vector3(x + 5.0f, 0.0f, 0.0f));
+    AddBody(b).SetKinematic(true);
+    AddSphere(b, 0.5f, test.trigger_b);
+    Steps(1);
+    b.GetTransform().SetPosition(Vector3(x + 0.8f, 0.0f, 0.0f));
+    Steps(1);
+    EXPECT_THAT(Take(), testing::ElementsAre(test.expected_a));
+    a.SetActive(false);
+    b.SetActive(false);
+    x += 20.0f;
+  }
+}
+
 TEST_F(ContactTest, LayerMatrixSilencesPairs) {
   constexpr int kWater = 4;
   constexpr int kPlane = 8;
