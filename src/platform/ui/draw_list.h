@@ -1,9 +1,10 @@
 #pragma once
 // What the toolkit hands to a renderer each frame: coloured, textured triangles in screen pixels
 // (origin top-left, y down), grouped into batches that share a texture and a scissor rectangle.
-// Texture 0 is plain white, 1 is the glyph atlas (coverage in the red channel); others are ids
-// the game registered with the root.
+// Texture 0 is plain white, 1 is the glyph atlas (coverage only); others are ids the game gives
+// its renderer. Geometry is already cut to each batch's scissor, so a renderer may ignore it.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct UiBatch {
 class UiDrawList {
  public:
   void Clear();
-  // A triangle fan from the first vertex: vertices.size() - 2 triangles.
+  // A convex polygon as a triangle fan from its first vertex, cut to the scissor first.
   void AddFan(const UiVertex* vertices, int count, int texture, const UiScissor& scissor);
   // A quad given counter-clockwise or clockwise (two triangles 0-1-2, 0-2-3).
   void AddQuad(const UiVertex (&corners)[4], int texture, const UiScissor& scissor) {

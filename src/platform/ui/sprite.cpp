@@ -82,13 +82,23 @@ void Sprite::DrawSprite(const UiDrawContext& context, Color color) const {
           angles.push_back(a);
         }
       }
-      std::sort(angles.begin(), angles.end());
-      // A fan around the centre stays right past half a turn: every slice touches the hub.
-      std::vector<Vector2> points = {rect.Center()};
-      for (float angle : angles) {
-        points.push_back(EdgePoint(rect, angle));
+      if (end > kPi) {
+        angles.push_back(kPi);
       }
-      context.Fan(points, rect, frame.uv, color, frame.texture);
+      std::sort(angles.begin(), angles.end());
+      // Two fans around the centre, each at most half a turn, so that each is convex (the draw
+      // list cuts convex shapes to clipping rectangles).
+      for (int half = 0; half < 2; ++half) {
+        const float from = half == 0 ? 0.0f : kPi;
+        const float to = half == 0 ? kPi : 2.0f * kPi;
+        std::vector<Vector2> points = {rect.Center()};
+        for (float angle : angles) {
+          if (angle >= from && angle <= to) {
+            points.push_back(EdgePoint(rect, angle));
+          }
+        }
+        context.Fan(points, rect, frame.uv, color, frame.texture);
+      }
       return;
     }
   }

@@ -191,6 +191,14 @@ TEST(ScrollView, ClipsWhatItDraws) {
   EXPECT_EQ(scissor.y, 490);
   EXPECT_EQ(scissor.w, 200);
   EXPECT_EQ(scissor.h, 100);
+  // The geometry itself is cut, so renderers without scissor show the same.
+  for (const UiVertex& vertex : list.Vertices()) {
+    EXPECT_GE(vertex.x, 860.0f);
+    EXPECT_LE(vertex.x, 1060.0f);
+    EXPECT_GE(vertex.y, 490.0f);
+    EXPECT_LE(vertex.y, 590.0f);
+  }
+  EXPECT_EQ(list.TriangleCount(), 2u);
 }
 
 TEST(Tween, RunsOnTheChosenClockAndFinishesOnce) {

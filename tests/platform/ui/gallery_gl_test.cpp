@@ -1,0 +1,71 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/gl_renderer.h"
+#include "platform/render/graphics_device.h"
+#include "platform/render/render_settings.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_renderer.h"
+#include "platform/ui/ui_scene_builder.h"
+#include "ui_test_support.h"
+
+namespace kestrel {
+namespace {
+
+// The gallery drawn through the engine's renderer on an offscreen GL surface, one picture per
+// language for a person to check; skipped where no offscreen GL device can be made.
+TEST(WidgetGalleryOnGl, RendersThroughTheRenderer) {
+  // The software driver keeps a one-time allocation; keeping it mapped keeps it reachable for
+  // the leak checker.
+  static void* pinned =
+      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  (void)pinned;
+  GraphicsDeviceOptions options;
+  options.backend = GraphicsBackend::kOffscreen;
+  options.width = 1280;
+  options.height = 720;
+  auto device = GraphicsDevice::Create(options);
+  if (!device) {
+    GTEST_SKIP() << "no offscreen GL device here";
+  }
+  GlRenderer renderer(*device);
+  Localization localization;
+  localization.LoadDirectory(KESTREL_ASSET_DIR "/localization");
+  auto root = LoadUiScene(KESTREL_ASSET_DIR "/scenes/WidgetGallery.scene.json", {1280.0f, 720.0f},
+                          &test::SharedShaper(), &localization);
+  ASSERT_NE(root, nullptr);
+  UiRenderer ui;
+  // A striped repeating texture for the scrolling tape.
+  Image stripes;
+  stripes.width = 8;
+  stripes.height = 1;
+  for (int x = 0; x < 8; ++x) {
+    const uint8_t v = x < 4 ? 230 : 40;
+    stripes.rgba.insert(stripes.rgba.end(), {v, v, 255, 255});
+  }
+  auto tape = Texture::FromImage(stripes);
+  tape->SetWrap(TextureWrap::kRepeat);
+  ui.SetTexture(2, tape);
+  std::filesystem::create_directories(KESTREL_TEST_OUTPUT);
+  for (const char* language : {"English", "Japanese", "Hindi"}) {
+    localization.SetLanguage(language);
+    root->UpdateFrame(0.0f, 0.0f);
+    ui.Build(*root);
+    const CameraView camera = ui.Camera(*root);
+    renderer.ResetStats();
+    renderer.RenderCamera(camera, ui.Items(), RenderSettings{});
+    EXPECT_EQ(renderer.Stats().draw_calls, static_cast<int>(ui.Items().size()));
+    const std::optional<Image> image = renderer.ReadPixels(nullptr);
+    ASSERT_TRUE(image.has_value());
+    const std::string path =
+        std::string(KESTREL_TEST_OUTPUT) + "/ui_gallery_gl_" + language + ".png";
+    EXPECT_TRUE(WritePng(path, *image)) << path;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
