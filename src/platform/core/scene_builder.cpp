@@ -212,7 +212,7 @@ class Builder {
       const ComponentKind& kind = component->Kind();
       for (const auto& [name, value] : description.components[i].fields) {
         const std::string field = kind.name + "." + name;
-        if (kind.fields.Find(name) == nullptr) {
+        if (kind.FindField(name) == nullptr) {
           Error(description, field, "unknown field");
           continue;
         }

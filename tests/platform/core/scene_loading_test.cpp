@@ -75,6 +75,11 @@ class TestPilot : public Noted {
   Handle<Object> missile;
 };
 
+class TestLeader : public TestPilot {
+ public:
+  int flight_size = 0;
+};
+
 void RegisterTestKinds() {
   ComponentKinds::Register<TestRadio>("TestRadio").Method("Beep", &TestRadio::Beep);
   ComponentKinds::Register<TestPilot>("TestPilot")
@@ -87,6 +92,9 @@ void RegisterTestKinds() {
       .Field("squad", &TestPilot::squad)
       .Field("ranks", &TestPilot::ranks)
       .Field("missile", &TestPilot::missile);
+  ComponentKinds::Register<TestLeader>("TestLeader")
+      .Base<TestPilot>()
+      .Field("flight_size", &TestLeader::flight_size);
   DataAssetKinds::Register("TestRanks", [] { return std::make_unique<TestRanks>(); });
   Layers::SetName(9, "TestLayer");
 }
@@ -422,6 +430,24 @@ TEST_F(SceneTest, ShapeProblemsFoundWhileBuildingAreListedToo) {
             file_name +
                 ": object \"Wing/Tip\": field \"keep\": only root objects can be kept "
                 "across loads");
+}
+
+TEST_F(SceneTest, FieldsOfTheKindADerivedKindBuildsOnAreKnown) {
+  SceneParseResult parsed =
+      ParseSceneDescription(nlohmann::json::parse(R"({"objects": [{"name": "Lead", "components": [
+          {"kind": "TestLeader", "fields": {"rank": 4, "flight_size": 3}}]}]})"),
+                            "derived.scene.json");
+  ASSERT_TRUE(parsed.Ok());
+  CreationBatch batch(world());
+  SceneBuildResult built = BuildScene(parsed.description, world(), 1);
+  EXPECT_TRUE(built.errors.empty()) << built.errors.front().Text();
+  batch.Commit();
+  Object* lead = world().Find("Lead");
+  ASSERT_NE(lead, nullptr);
+  TestLeader* leader = lead->GetComponent<TestLeader>();
+  ASSERT_NE(leader, nullptr);
+  EXPECT_EQ(leader->rank, 4);
+  EXPECT_EQ(leader->flight_size, 3);
 }
 
 TEST_F(SceneTest, TemplatesAreOnePerPathHeldByTheirSceneAndClonable) {
