@@ -190,6 +190,10 @@ AudioDevice& AudioDevice::Current() {
   return *CurrentSlot();
 }
 
+AudioDevice* AudioDevice::IfOpen() {
+  return CurrentSlot().get();
+}
+
 void AudioDevice::Close() {
   CurrentSlot().reset();
 }

@@ -37,6 +37,8 @@ class AudioDevice {
   static AudioDevice& Open(AudioOutput output);
   // The current device; a silent one is opened on first use.
   static AudioDevice& Current();
+  // The current device, or nullptr when none is open (nothing is opened by asking).
+  static AudioDevice* IfOpen();
   static void Close();
 
   ~AudioDevice();

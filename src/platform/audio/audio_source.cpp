@@ -80,25 +80,26 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-  AudioDevice& device = AudioDevice::Current();
-  if (playback_.voice != 0) {
-    device.Stop(playback_.voice);
-  }
-  for (VoiceId shot : playback_.one_shots) {
-    device.DestroyVoice(shot);
+  if (AudioDevice* device = AudioDevice::IfOpen()) {
+    if (playback_.voice != 0) {
+      device->Stop(playback_.voice);
+    }
+    for (VoiceId shot : playback_.one_shots) {
+      device->DestroyVoice(shot);
+    }
   }
   playback_.one_shots.clear();
 }
 
 void AudioSource::Pause() {
-  if (playback_.voice != 0) {
-    AudioDevice::Current().Pause(playback_.voice);
+  if (AudioDevice* device = AudioDevice::IfOpen(); device != nullptr && playback_.voice != 0) {
+    device->Pause(playback_.voice);
   }
 }
 
 void AudioSource::UnPause() {
-  if (playback_.voice != 0) {
-    AudioDevice::Current().Resume(playback_.voice);
+  if (AudioDevice* device = AudioDevice::IfOpen(); device != nullptr && playback_.voice != 0) {
+    device->Resume(playback_.voice);
   }
 }
 
@@ -118,23 +119,28 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> one_shot, float volume_
 }
 
 bool AudioSource::IsPlaying() const {
-  return playback_.voice != 0 &&
-         AudioDevice::Current().State(playback_.voice) == VoiceState::kPlaying;
+  AudioDevice* device = AudioDevice::IfOpen();
+  return device != nullptr && playback_.voice != 0 &&
+         device->State(playback_.voice) == VoiceState::kPlaying;
 }
 
 size_t AudioSource::OneShotsPlaying() const {
-  AudioDevice& device = AudioDevice::Current();
+  AudioDevice* device = AudioDevice::IfOpen();
+  if (device == nullptr) {
+    return 0;
+  }
   return static_cast<size_t>(std::count_if(playback_.one_shots.begin(), playback_.one_shots.end(),
-                                           [&](VoiceId id) { return device.IsAlive(id); }));
+                                           [&](VoiceId id) { return device->IsAlive(id); }));
 }
 
 double AudioSource::Time() const {
-  return playback_.voice != 0 ? AudioDevice::Current().PlaybackTime(playback_.voice) : 0.0;
+  AudioDevice* device = AudioDevice::IfOpen();
+  return device != nullptr && playback_.voice != 0 ? device->PlaybackTime(playback_.voice) : 0.0;
 }
 
 void AudioSource::SetTime(double seconds) {
-  if (playback_.voice != 0) {
-    AudioDevice::Current().SetPlaybackTime(playback_.voice, seconds);
+  if (AudioDevice* device = AudioDevice::IfOpen(); device != nullptr && playback_.voice != 0) {
+    device->SetPlaybackTime(playback_.voice, seconds);
   }
 }
 
@@ -157,8 +163,8 @@ void AudioSource::SetPitch(float new_pitch) {
 
 void AudioSource::SetLoop(bool new_loop) {
   loop = new_loop;
-  if (playback_.voice != 0) {
-    AudioDevice::Current().SetLoop(playback_.voice, loop);
+  if (AudioDevice* device = AudioDevice::IfOpen(); device != nullptr && playback_.voice != 0) {
+    device->SetLoop(playback_.voice, loop);
   }
 }
 
@@ -187,16 +193,25 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Release() {
-  Stop();
-  if (playback_.voice != 0) {
-    AudioDevice::Current().DestroyVoice(playback_.voice);
-    playback_.voice = 0;
+  // With the device closed its voices are gone already; nothing to hand back.
+  if (AudioDevice* device = AudioDevice::IfOpen()) {
+    for (VoiceId shot : playback_.one_shots) {
+      device->DestroyVoice(shot);
+    }
+    if (playback_.voice != 0) {
+      device->DestroyVoice(playback_.voice);
+    }
   }
+  playback_.one_shots.clear();
+  playback_.voice = 0;
 }
 
 void AudioSource::OnLateFrame() {
-  AudioDevice& device = AudioDevice::Current();
-  std::erase_if(playback_.one_shots, [&](VoiceId id) { return !device.IsAlive(id); });
+  AudioDevice* device = AudioDevice::IfOpen();
+  if (device == nullptr) {
+    return;
+  }
+  std::erase_if(playback_.one_shots, [&](VoiceId id) { return !device->IsAlive(id); });
   if (playback_.voice != 0) {
     Place(playback_.voice, 1.0f);
   }

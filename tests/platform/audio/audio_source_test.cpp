@@ -137,6 +137,19 @@ TEST_F(AudioSourceTest, DestroyingTheSourceFreesItsVoice) {
   EXPECT_EQ(AudioDevice::Current().VoiceCount(), voices - 1);
 }
 
+TEST_F(AudioSourceTest, SourcesOutlivingTheDeviceDoNotReopenIt) {
+  source->Play();
+  source->PlayOneShot(Clip(0.5));
+  AudioDevice::Close();
+  {
+    World other;
+    other.CreateObject("late").AddComponent<AudioSource>()->clip = Clip(1.0);
+  }
+  world.Destroy(&source->GetObject());
+  stepper.Step();
+  EXPECT_EQ(AudioDevice::IfOpen(), nullptr);
+}
+
 TEST_F(AudioSourceTest, PlayWithoutAClipDoesNothing) {
   source->clip.reset();
   source->Play();
