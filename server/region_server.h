@@ -16,7 +16,6 @@ class RegionServer : public ServerHost {
  public:
   RegionServer(std::string code, const ServerConfig& config);
 
-  const std::string& Code() const { return code_; }
   size_t RoomCount() const { return rooms_.size(); }
 
  protected:

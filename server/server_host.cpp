@@ -109,12 +109,6 @@ int ServerHost::Poll() {
   return handled;
 }
 
-void ServerHost::Flush() {
-  if (host_) {
-    enet_host_flush(host_);
-  }
-}
-
 void ServerHost::HandleConnect(ENetPeer* peer) {
   const uint32_t id = next_session_id_++;
   peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));

@@ -55,8 +55,6 @@ class ServerHost {
   // returns the events handled.
   int Poll();
   static constexpr int kMaxEventsPerPoll = 4096;
-  // Sends queued packets without waiting for the next Poll.
-  void Flush();
   size_t SessionCount() const { return sessions_.size(); }
   uint64_t DroppedConnects() const { return gate_.dropped_connects(); }
 
