@@ -83,6 +83,10 @@ struct ColliderNative {
   bool built_trigger = false;
   int built_layer = -1;
 
+  // Where the object was when the collider joined, so that one moved in its first frame sweeps
+  // from there; later re-attachments start where the object is.
+  btTransform joined_pose = btTransform::getIdentity();
+  bool fresh = true;
   // World pose of the stand-alone object after the last sync.
   btTransform last_world = btTransform::getIdentity();
   bool has_last_world = false;

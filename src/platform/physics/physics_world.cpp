@@ -228,7 +228,10 @@ struct PhysicsWorld::Native {
         const btVector3 h(std::max<btScalar>(half.x, kMinExtent),
                           std::max<btScalar>(half.y, kMinExtent),
                           std::max<btScalar>(half.z, kMinExtent));
-        native.shape = std::make_unique<btBoxShape>(h);
+        auto shape = std::make_unique<btBoxShape>(h);
+        // Bullet keeps the margin inside the box; thin boxes need a thinner one.
+        shape->setMargin(std::min<btScalar>(shape->getMargin(), h[h.minAxis()] * 0.5f));
+        native.shape = std::move(shape);
         native.volume = 8.0f * h.x() * h.y() * h.z();
         native.unit_inertia =
             btVector3(h.y() * h.y() + h.z() * h.z(), h.x() * h.x() + h.z() * h.z(),
@@ -393,6 +396,8 @@ struct PhysicsWorld::Native {
     if (!native.shape) {
       return;
     }
+    const bool fresh = native.fresh;
+    native.fresh = false;
     native.proxy.body = native.body;
     native.proxy.collider = &collider;
     native.proxy.layers = LayerBit(collider.GetObject().Layer());
@@ -409,7 +414,7 @@ struct PhysicsWorld::Native {
       }
       native.object->setCollisionFlags(flags);
       native.object->forceActivationState(DISABLE_DEACTIVATION);
-      native.last_world = ColliderWorld(collider);
+      native.last_world = fresh ? native.joined_pose * native.offset : ColliderWorld(collider);
       native.has_last_world = true;
       native.object->setWorldTransform(native.last_world);
       dynamics.addCollisionObject(native.object.get(), btBroadphaseProxy::DefaultFilter,
@@ -1190,6 +1195,7 @@ void PhysicsWorld::Register(Collider& collider) {
   }
   collider.physics_ = this;
   collider.native_ = std::make_unique<ColliderNative>();
+  collider.native_->joined_pose = ObjectPose(collider.GetObject());
   colliders_.push_back(&collider);
   native_->structure_dirty = true;
 }

@@ -245,6 +245,19 @@ TEST_F(ContactTest, FastScriptMovedRoundSweepsThroughEverythingOnItsPathInOrder)
               UnorderedElementsAre("round collision-exit wall", "round trigger-exit gate"));
 }
 
+// A round with no body of its own, spawned and moved in the same frame, against a body.
+TEST_F(ContactTest, BodilessRoundSweepsFromWhereItAppeared) {
+  Object& target = Make("target", Vector3(0.0f, 0.0f, 10.0f));
+  AddBody(target).SetKinematic(true);
+  AddBox(target, Vector3(0.2f, 0.2f, 0.2f));
+  target.AddComponent<ContactRecorder>();
+  Object& round = Make("round", Vector3::Zero());
+  AddBox(round, Vector3(0.02f, 0.02f, 0.5f), /*trigger=*/true);
+  round.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 20.0f));
+  Steps(1);
+  EXPECT_THAT(Take(), ElementsAre("target trigger-enter round"));
+}
+
 TEST_F(ContactTest, EachChildColliderIsItsOwnPair) {
   Object& ground = Make("ground", Vector3(0.0f, -0.5f, 0.0f));
   AddBox(ground, Vector3(20.0f, 1.0f, 20.0f));
