@@ -309,6 +309,18 @@ void UiRoot::PointerUp(int pointer, Vector2 pixel) {
   }
 }
 
+void UiRoot::PointerCancel(int pointer) {
+  auto found = pointers_.find(pointer);
+  if (found == pointers_.end()) {
+    return;
+  }
+  const WidgetRef pressed = found->second.pressed;
+  pointers_.erase(found);
+  if (Widget* widget = pressed.Get(); widget != nullptr && !g_input_blocked) {
+    widget->SendPress(false);
+  }
+}
+
 void UiRoot::MouseMove(Vector2 pixel) {
   if (g_input_blocked) {
     return;

@@ -84,6 +84,8 @@ class UiRoot : public Widget {
   void PointerDown(int pointer, Vector2 pixel);
   void PointerMove(int pointer, Vector2 pixel);
   void PointerUp(int pointer, Vector2 pixel);
+  // The system took the pointer away (a call, a gesture): the press ends without a click.
+  void PointerCancel(int pointer);
   // Hover of the mouse with no button held.
   void MouseMove(Vector2 pixel);
   // Where the latest press or drag happened, in interface units.
