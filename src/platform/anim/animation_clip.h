@@ -27,6 +27,8 @@ namespace kestrel {
 
 class Object;
 
+// kOnce ends at the last frame; kLoop starts over; kClampForever holds the last frame and keeps
+// playing until stopped.
 enum class ClipWrap { kOnce, kLoop, kClampForever };
 enum class ClipProperty { kPosition, kRotation, kScale, kColor, kAlpha, kFloat };
 enum class KeyInterpolation { kLinear, kSmooth, kStep };
