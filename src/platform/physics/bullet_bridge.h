@@ -118,6 +118,8 @@ struct BodyNative {
   btTransform step_start = btTransform::getIdentity();
   // Set by Teleport: the next pose push is a jump, not a sweep.
   bool teleported = false;
+  // This step's pose push was such a jump (its triggers do not sweep either).
+  bool jumped = false;
 };
 
 }  // namespace physics_detail

@@ -662,6 +662,7 @@ struct PhysicsWorld::Native {
         }
         dynamics.updateSingleAabb(&rigid);
       }
+      native.jumped = native.teleported;
       native.teleported = false;
       native.step_start = rigid.getWorldTransform();
       native.previous_pose = native.step_start * native.principal.inverse();
@@ -680,7 +681,8 @@ struct PhysicsWorld::Native {
       if (native.has_last_world && NearlyEqual(world, native.last_world)) {
         continue;
       }
-      const bool carried = native.body != nullptr && !native.body->kinematic_;
+      const bool carried =
+          native.body != nullptr && (!native.body->kinematic_ || native.body->native_->jumped);
       if (sweeps != nullptr && native.has_last_world && !carried && native.shape->isConvex()) {
         sweeps->push_back({static_cast<const btConvexShape*>(native.shape.get()), native.last_world,
                            world, &native.proxy, collider});

@@ -243,6 +243,12 @@ TEST_F(ContactTest, FastScriptMovedRoundSweepsThroughEverythingOnItsPathInOrder)
   EXPECT_EQ(second[0], "round step");
   EXPECT_THAT(std::vector<std::string>(second.begin() + 1, second.end()),
               UnorderedElementsAre("round collision-exit wall", "round trigger-exit gate"));
+
+  // A teleport jumps: nothing on the way is touched.
+  round.GetComponent<Mover>()->stride = 0.0f;
+  round.GetComponent<RigidBody>()->Teleport(Vector3(0.0f, 0.0f, -5.0f), Quaternion::Identity());
+  world.RunFrame(kDt);
+  EXPECT_THAT(Take(), ElementsAre("round step"));
 }
 
 // A round with no body of its own, spawned and moved in the same frame, against a body.
