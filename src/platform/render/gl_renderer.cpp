@@ -61,6 +61,40 @@ class GlRenderer::Frame : public RenderPassContext {
     renderer_.stats_.triangles += count / 3;
   }
 
+  void Blit(const RenderTexture& source, const RenderTexture* destination) override {
+    if (source.ActualFormat() == RenderTextureFormat::kDepth) {
+      Log::Warning("[Render] Blit from depth texture {0} skipped", source.name);
+      return;
+    }
+    GLint draw = 0;
+    int width = renderer_.device_.Width();
+    int height = renderer_.device_.Height();
+    if (destination != nullptr) {
+      if (!destination->BindFramebuffer()) {
+        Rebind();
+        return;
+      }
+      glGetIntegerv(GL_FRAMEBUFFER_BINDING, &draw);
+      width = destination->Width();
+      height = destination->Height();
+    }
+    if (source.BindFramebuffer()) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+      glDisable(GL_SCISSOR_TEST);
+      glBlitFramebuffer(0, 0, source.Width(), source.Height(), 0, 0, width, height,
+                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      glEnable(GL_SCISSOR_TEST);
+    }
+    Rebind();
+  }
+
+  // Back to drawing into this camera's target.
+  void Rebind() {
+    if (target_ == nullptr || !target_->BindFramebuffer()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+  }
+
   void DrawSky(const Material& material) {
     const Shader* shader = material.GetShader().get();
     const Shader::Program* program = shader ? shader->GetProgram(material.Keywords()) : nullptr;

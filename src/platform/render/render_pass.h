@@ -1,8 +1,9 @@
 #pragma once
 // Work that plugs into a camera's frame at a fixed point (before or after the opaque objects,
 // after the sky, after the transparent objects, after everything). A pass may draw meshes with
-// the camera's matrices and read the camera's colour and depth when the camera draws into a
-// render texture. Passes report problems through the log; they never throw.
+// the camera's matrices, read the camera's colour and depth when the camera draws into a
+// render texture, and copy textures (a low-resolution camera copies its picture to the screen).
+// Passes report problems through the log; they never throw.
 
 #include <memory>
 
@@ -33,6 +34,9 @@ class RenderPassContext {
   virtual RenderTexture* Target() const = 0;
   virtual void DrawMesh(const Mesh& mesh, int submesh, const Material& material,
                         const Matrix4x4& object_to_world) = 0;
+  // Copies a render texture, stretched with bilinear filtering, into another one or onto the
+  // whole screen (null destination). Drawing afterwards goes on into Target() as before.
+  virtual void Blit(const RenderTexture& source, const RenderTexture* destination) = 0;
 };
 
 class RenderPass {

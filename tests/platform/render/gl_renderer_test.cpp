@@ -389,3 +389,36 @@ TEST_F(GlResourceTest, DepthTargetsAreNotReadBackAsColour) {
 
 }  // namespace
 }  // namespace kestrel
+
+namespace kestrel {
+namespace {
+
+// Draws the camera's low-resolution picture onto the screen once the camera is done.
+class CopyToScreen : public RenderPass {
+ public:
+  RenderPassEvent Event() const override { return RenderPassEvent::kAfterEverything; }
+  void Execute(RenderPassContext& context) override {
+    if (context.Target() != nullptr) {
+      context.Blit(*context.Target(), nullptr);
+    }
+  }
+};
+
+TEST_F(GlResourceTest, LowResolutionCameraIsCopiedToTheScreen) {
+  CameraView view = Camera();
+  view.target = RenderTexture::Create(40, 22);
+  view.passes.push_back(std::make_shared<CopyToScreen>());
+  auto cube = MeshToolkit::Cube();
+  const Drawn box{cube, Flat(Color::Green()),
+                  Matrix4x4::TRS({0, 0, 5}, Quaternion::Identity(), Vector3::One())};
+  renderer_->RenderCamera(view, std::vector<DrawItem>{Item(box)}, {});
+  const auto screen = renderer_->ReadPixels(nullptr);
+  ASSERT_TRUE(screen);
+  WritePng(std::string(KESTREL_TEST_OUTPUT) + "/render/low_resolution.png", *screen);
+  EXPECT_EQ(screen->width, 160);
+  EXPECT_TRUE(PixelNear(*screen, 80, 45, 0, 255, 0));
+  EXPECT_TRUE(PixelNear(*screen, 3, 3, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace kestrel
