@@ -5,13 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/input.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/graphics_device.h"
 #include "platform/render/render_settings.h"
-#include "platform/ui/label.h"
-#include "platform/ui/ui_renderer.h"
-#include "platform/ui/ui_scene_builder.h"
-#include "ui_test_support.h"
+#include "platform/ui/ui_screen.h"
 
 namespace kestrel {
 namespace {
@@ -33,12 +31,9 @@ TEST(WidgetGalleryOnGl, RendersThroughTheRenderer) {
     GTEST_SKIP() << "no offscreen GL device here";
   }
   GlRenderer renderer(*device);
-  Localization localization;
-  localization.LoadDirectory(KESTREL_ASSET_DIR "/localization");
-  auto root = LoadUiScene(KESTREL_ASSET_DIR "/scenes/WidgetGallery.scene.json", {1280.0f, 720.0f},
-                          &test::SharedShaper(), &localization);
-  ASSERT_NE(root, nullptr);
-  UiRenderer ui;
+  UiScreen screen(KESTREL_ASSET_DIR "/scenes/WidgetGallery.scene.json",
+                  KESTREL_ASSET_DIR "/localization", {1280.0f, 720.0f});
+  ASSERT_NE(screen.Root(), nullptr);
   // A striped repeating texture for the scrolling tape.
   Image stripes;
   stripes.width = 8;
@@ -49,16 +44,16 @@ TEST(WidgetGalleryOnGl, RendersThroughTheRenderer) {
   }
   auto tape = Texture::FromImage(stripes);
   tape->SetWrap(TextureWrap::kRepeat);
-  ui.SetTexture(2, tape);
+  screen.Drawing().SetTexture(2, tape);
+  Input input;
+  input.SetScreenSize(1280, 720);
   std::filesystem::create_directories(KESTREL_TEST_OUTPUT);
   for (const char* language : {"English", "Japanese", "Hindi"}) {
-    localization.SetLanguage(language);
-    root->UpdateFrame(0.0f, 0.0f);
-    ui.Build(*root);
-    const CameraView camera = ui.Camera(*root);
+    screen.GetLocalization().SetLanguage(language);
+    screen.Frame(input, 0.0f, 0.0f);
     renderer.ResetStats();
-    renderer.RenderCamera(camera, ui.Items(), RenderSettings{});
-    EXPECT_EQ(renderer.Stats().draw_calls, static_cast<int>(ui.Items().size()));
+    screen.Draw(renderer);
+    EXPECT_EQ(renderer.Stats().draw_calls, static_cast<int>(screen.Drawing().Items().size()));
     const std::optional<Image> image = renderer.ReadPixels(nullptr);
     ASSERT_TRUE(image.has_value());
     const std::string path =
