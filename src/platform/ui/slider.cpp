@@ -18,10 +18,10 @@ void Slider::SetValue(float value) {
 }
 
 void Slider::OnPress(bool pressed) {
-  if (pressed) {
-    if (const UiRoot* root = Root()) {
-      SetFromPointer(root->PointerPosition());
-    }
+  // Only a press from a pointer has a place to jump to; one sent from code changes nothing.
+  const UiRoot* root = Root();
+  if (pressed && root != nullptr && root->PointerPressTarget() == this) {
+    SetFromPointer(root->PointerPosition());
   }
 }
 

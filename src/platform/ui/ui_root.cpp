@@ -251,7 +251,9 @@ void UiRoot::PointerDown(int pointer, Vector2 pixel) {
   }
   if (hit != nullptr) {
     selected_ = WidgetRef(hit);
+    press_target_ = hit;
     hit->SendPress(true);
+    press_target_ = nullptr;
   }
 }
 

@@ -90,6 +90,9 @@ class UiRoot : public Widget {
   void MouseMove(Vector2 pixel);
   // Where the latest press or drag happened, in interface units.
   Vector2 PointerPosition() const { return pointer_position_; }
+  // The widget a pointer press is being delivered to right now (null otherwise), so that a
+  // press sent from code is told apart from one with a place on the screen.
+  const Widget* PointerPressTarget() const { return press_target_; }
   int PressedPointerCount() const { return static_cast<int>(pointers_.size()); }
   // Follows the selected widget's navigation link; with nothing navigable selected, focuses the
   // first navigable shown widget in tree order.
@@ -142,6 +145,7 @@ class UiRoot : public Widget {
   LocalizationListenerId language_listener_ = 0;
   std::map<int, PointerState> pointers_;
   Vector2 pointer_position_;
+  const Widget* press_target_ = nullptr;
   WidgetRef selected_;
   WidgetRef hovered_;
   std::unordered_map<std::string, std::function<void()>> methods_;

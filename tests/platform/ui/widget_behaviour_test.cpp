@@ -41,6 +41,13 @@ TEST(Slider, OnlyThePlayersChangesNotify) {
   root->PointerUp(0, Pixel(420.0f, 5.0f));
   const std::vector<float> expected = {0.75f, 1.0f};
   EXPECT_EQ(heard, expected);
+
+  // Press messages sent from code (pad navigation clicking the focused control) carry no place.
+  slider.SetValue(0.3f);
+  slider.SendPress(true);
+  slider.SendPress(false);
+  EXPECT_FLOAT_EQ(slider.Value(), 0.3f);
+  EXPECT_EQ(heard.size(), expected.size());
 }
 
 TEST(Widget, AlphaMultipliesDownTheTree) {
