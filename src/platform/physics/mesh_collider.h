@@ -1,10 +1,10 @@
 #pragma once
 // A collider made of triangles: either the convex hull of its vertices (`convex`, usable on
 // moving bodies) or the triangle mesh itself (for static scenery and kinematic bodies; ray hits
-// on a static one report the triangle and its texture coordinate). The collider keeps its own copy of the
-// data, so a mesh being edited elsewhere never changes it behind the physics world's back: after
-// editing, call SetMesh again (or MarkChanged after writing the fields) and the shape is rebuilt
-// before the next step or query.
+// on a static one report the triangle and its texture coordinate). The collider keeps its own copy
+// of the data, so a mesh being edited elsewhere never changes it behind the physics world's back:
+// after editing, call SetMesh again (or MarkChanged after writing the fields) and the shape is
+// rebuilt before the next step or query.
 
 #include <vector>
 

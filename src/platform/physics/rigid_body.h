@@ -13,7 +13,9 @@
 //
 // A kinematic body ignores forces and velocity writes, reads zero velocity, and moves only where
 // its object is put (or MovePosition / MoveRotation); it still pushes dynamic bodies and raises
-// contacts. Writing the object's pose from script teleports any body before the next step.
+// contacts, swept along the whole move so that fast ones cannot skip a thin wall. Writing the
+// object's pose from script is pushed in before the next step: a dynamic body jumps there, a
+// kinematic one sweeps there (Teleport jumps either kind).
 // A body that rests for a while falls asleep (no motion until woken by a force, a velocity
 // write, a move or a contact), unless never_sleep is set.
 
