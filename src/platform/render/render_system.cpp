@@ -4,6 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace kestrel {
@@ -25,6 +26,9 @@ void RegisterRenderComponents() {
       .Field("background", &Camera::background)
       .Field("depth", &Camera::depth);
   ComponentKinds::Register<MeshRenderer>("MeshRenderer");
+  ComponentKinds::Register<Light>("Light")
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity);
 }
 
 RenderSystem::RenderSystem(World& world, Renderer& renderer)
@@ -53,6 +57,12 @@ void RenderSystem::RenderNow() {
   }
   if (views.empty()) {
     return;
+  }
+  for (Light* light : world_.FindComponents<Light>()) {
+    if (light->IsActiveAndEnabled()) {
+      settings_.sun = light->AsSun();
+      break;
+    }
   }
   std::vector<DrawItem> items;
   for (MeshRenderer* r : world_.FindComponents<MeshRenderer>()) {

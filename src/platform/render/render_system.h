@@ -1,8 +1,9 @@
 #pragma once
 // Connects a World to a Renderer: in the world's render phase it gathers the enabled cameras
-// and mesh renderers on active objects and draws them with the scene settings held here.
-// RegisterRenderComponents() makes "Camera" and "MeshRenderer" known to content (harmless to
-// call twice). The system removes its hook when destroyed.
+// and mesh renderers on active objects and draws them with the scene settings held here (the
+// first active Light becomes the sun). RegisterRenderComponents() makes "Camera",
+// "MeshRenderer" and "Light" known to content (harmless to call twice). The system removes its
+// hook when destroyed.
 
 #include <cstdint>
 

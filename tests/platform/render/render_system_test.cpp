@@ -6,6 +6,7 @@
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/mesh_toolkit.h"
 #include "render_test_support.h"
@@ -119,6 +120,29 @@ TEST_F(RenderSystemTest, ViewFollowsTheCameraObjectAndItsFields) {
   const Image image = Frame("system_turned_viewport");
   EXPECT_TRUE(PixelNear(image, 120, 45, 0, 255, 0));
   EXPECT_TRUE(PixelNear(image, 40, 45, 0, 0, 0));
+}
+
+TEST_F(RenderSystemTest, TheFirstActiveLightIsTheSun) {
+  MeshRenderer* box = AddCube("Box", {0, 0, 5}, Color::White());
+  box->SetMaterial(Material::Create("Kestrel/Lit"));
+  system_->Settings().ambient = Color::Black();
+  system_->Settings().sun.intensity = 0;
+  Object& sun_object = world_->CreateObject("Sun");
+  auto* sun = sun_object.AddComponent<Light>();
+  // Shining straight at the face the camera sees.
+  sun_object.GetTransform().SetRotation(Quaternion::LookRotation(Vector3::Forward()));
+  const Image lit = Frame("system_sun");
+  EXPECT_TRUE(PixelNear(lit, 80, 45, 255, 245, 224, 4));
+  EXPECT_EQ(system_->Settings().sun.direction, Vector3::Forward());
+  sun_object.GetTransform().SetRotation(Quaternion::LookRotation(Vector3::Back()));
+  const Image from_behind = Frame("system_sun_behind");
+  EXPECT_TRUE(PixelNear(from_behind, 80, 45, 0, 0, 0));
+  sun->intensity = 0.5f;
+  sun_object.GetTransform().SetRotation(Quaternion::LookRotation(Vector3::Forward()));
+  sun->color = Color::White();
+  const Image half = Frame("system_sun_half");
+  // Half the light in linear is about 186 of 255 once written back in gamma.
+  EXPECT_TRUE(PixelNear(half, 80, 45, 186, 186, 186, 3));
 }
 
 }  // namespace
