@@ -51,6 +51,10 @@ bool IsFinite(Vector3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+bool IsFinite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 Vector3 Abs(Vector3 v) {
   return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
 }
@@ -623,8 +627,13 @@ struct PhysicsWorld::Native {
       const Quaternion rotation = transform.Rotation();
       bool moved = false;
       btTransform target = start * native.principal.inverse();
-      if (!native.has_written || !(position == native.written_position) ||
-          !(rotation == native.written_rotation)) {
+      if (!IsFinite(position) || !IsFinite(rotation)) {
+        // A broken pose never reaches Bullet: the object goes back to where the body is.
+        Log::Error("[Physics] '{0}' was given a position or rotation that is not a number",
+                   body->GetObject().Name());
+        transform.SetPose(FromBt(target.getOrigin()), FromBt(target.getRotation()));
+      } else if (!native.has_written || !(position == native.written_position) ||
+                 !(rotation == native.written_rotation)) {
         target = MakePose(position, rotation);
         moved = true;
       }
@@ -678,7 +687,8 @@ struct PhysicsWorld::Native {
         continue;
       }
       const btTransform world = ColliderWorld(*collider);
-      if (native.has_last_world && NearlyEqual(world, native.last_world)) {
+      if (!IsFinite(FromBt(world.getOrigin())) ||
+          (native.has_last_world && NearlyEqual(world, native.last_world))) {
         continue;
       }
       const bool carried =

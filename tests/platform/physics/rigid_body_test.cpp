@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics_fixture.h"
+#include "platform/core/log.h"
 #include "platform/math/quaternion.h"
 
 namespace kestrel {
@@ -328,6 +329,12 @@ TEST_F(RigidBodyTest, BadValuesAreRefusedWithoutHarm) {
   physics.Step(-1.0);
   Steps(1);
   EXPECT_EQ(body.Velocity(), Vector3::Zero());
+  EXPECT_EQ(object.GetTransform().Position(), Vector3::Zero());
+
+  LogCapture capture;
+  object.GetTransform().SetPosition(Vector3(std::nanf(""), 0.0f, 0.0f));
+  Steps(1);
+  EXPECT_EQ(capture.Count("not a number"), 1);
   EXPECT_EQ(object.GetTransform().Position(), Vector3::Zero());
 }
 
