@@ -6,7 +6,8 @@
 #include <memory>
 #include <thread>
 
-#include "core/core_data_assets.h"
+#include "app/registration.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_content_check.h"
@@ -72,6 +73,14 @@ struct CurrentStore {
   CurrentStore& operator=(const CurrentStore&) = delete;
 };
 
+// The audio device for the life of a run; declared before the world so it outlives every source.
+struct AudioSession {
+  explicit AudioSession(AudioOutput output) { AudioDevice::Open(output); }
+  ~AudioSession() { AudioDevice::Close(); }
+  AudioSession(const AudioSession&) = delete;
+  AudioSession& operator=(const AudioSession&) = delete;
+};
+
 }  // namespace
 
 int CheckContentFolder(const CommandLine& options) {
@@ -79,7 +88,7 @@ int CheckContentFolder(const CommandLine& options) {
   if (!UseContentFolder(folder)) {
     return 2;
   }
-  game::RegisterCoreDataAssets();
+  RegisterAllKinds();
   std::vector<std::string> problems = CheckContent(folder);
   for (const std::string& problem : problems) {
     std::fprintf(stderr, "%s\n", problem.c_str());
@@ -93,7 +102,9 @@ int RunGame(const CommandLine& options) {
   if (!UseContentFolder(folder)) {
     return 2;
   }
-  game::RegisterCoreDataAssets();
+  RegisterAllKinds();
+  // Headless runs keep off the sound card; the silent device still runs every voice's clock.
+  AudioSession audio(options.headless ? AudioOutput::kSilent : AudioOutput::kSystem);
 
   std::unique_ptr<PreferenceStore> store = OpenSqlitePreferenceStore(options.profile);
   CurrentStore current_store(store.get());
