@@ -15,6 +15,33 @@ void Label::SetText(std::string_view text) {
   if (text_ != text) {
     text_ = std::string(text);
     dirty_ = true;
+    RestartTypewriter();
+  }
+}
+
+void Label::SetTypewriter(float glyphs_per_second, bool real_time) {
+  typewriter_rate_ =
+      std::isfinite(glyphs_per_second) && glyphs_per_second > 0.0f ? glyphs_per_second : 0.0f;
+  typewriter_real_time_ = real_time;
+  RestartTypewriter();
+}
+
+size_t Label::VisibleGlyphCount() const {
+  const size_t all = Layout().glyphs.size();
+  if (typewriter_rate_ <= 0.0f) {
+    return all;
+  }
+  return std::min(all, static_cast<size_t>(typed_));
+}
+
+void Label::Update(float scaled_dt, float unscaled_dt) {
+  Widget::Update(scaled_dt, unscaled_dt);
+  if (typewriter_rate_ > 0.0f) {
+    const float dt = typewriter_real_time_ ? unscaled_dt : scaled_dt;
+    if (std::isfinite(dt) && dt > 0.0f) {
+      // Capped so that a long pause cannot overflow the count.
+      typed_ = std::min(typed_ + typewriter_rate_ * dt, 1e6f);
+    }
   }
 }
 
@@ -41,6 +68,7 @@ void Label::OnLanguageChanged() {
   if (text != text_) {
     text_ = std::move(text);
     dirty_ = true;
+    RestartTypewriter();
   }
 }
 
@@ -146,7 +174,9 @@ void Label::DrawText(const UiDrawContext& context, Color color) const {
   const float atlas_h = static_cast<float>(shaper->Atlas().Height());
   const UiRect rect = LocalRect();
   const float top = rect.y + rect.h;
-  for (const PlacedGlyph& glyph : layout.glyphs) {
+  const size_t visible = VisibleGlyphCount();
+  for (size_t i = 0; i < visible; ++i) {
+    const PlacedGlyph& glyph = layout.glyphs[i];
     const UiRect quad{rect.x + glyph.x / scale, top - (glyph.y + glyph.h) / scale, glyph.w / scale,
                       glyph.h / scale};
     const UiRect uv{static_cast<float>(glyph.atlas_x) / atlas_w,

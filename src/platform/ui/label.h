@@ -3,6 +3,8 @@
 // Text from other players (names) goes through SetPlainText: shown exactly as given and cut to a
 // cap of code points. The text is shaped and laid out in the widget's rectangle at the screen's
 // pixel density, cached until the text, size, style, language or screen scale changes.
+// With the typewriter on, the glyphs appear one after another at a rate, starting again whenever
+// the text changes or the label is activated.
 
 #include <cstddef>
 #include <string>
@@ -47,17 +49,26 @@ class Label : public Widget {
   LabelOverflow Overflow() const { return overflow_; }
   void SetOverflow(LabelOverflow overflow);
 
+  // Glyphs per second on the game's scaled clock (or the real one); 0 (or a bad rate) turns the
+  // typewriter off and shows everything.
+  void SetTypewriter(float glyphs_per_second, bool real_time = false);
+  void RestartTypewriter() { typed_ = 0.0f; }
+  // Glyphs shown now (all of them with the typewriter off).
+  size_t VisibleGlyphCount() const;
+
   // The laid-out text in the root's screen pixels (empty outside a root with a text system).
   const TextLayoutResult& Layout() const;
   // The text's extent in interface units.
   Vector2 TextSize() const;
 
+  void Update(float scaled_dt, float unscaled_dt) override;
   void PrepareDraw() const override;
   void Draw(const UiDrawContext& context) const override;
   void OnLanguageChanged() override;
 
  protected:
   void OnGeometryChanged() override { dirty_ = true; }
+  void OnActivated() override { RestartTypewriter(); }
   void DrawText(const UiDrawContext& context, Color color) const;
 
  private:
@@ -70,6 +81,9 @@ class Label : public Widget {
   TextVerticalAlign vertical_align_ = TextVerticalAlign::kTop;
   bool wrap_ = true;
   LabelOverflow overflow_ = LabelOverflow::kClamp;
+  float typewriter_rate_ = 0.0f;
+  bool typewriter_real_time_ = false;
+  float typed_ = 0.0f;
 
   mutable TextLayoutResult layout_;
   mutable bool dirty_ = true;

@@ -140,7 +140,11 @@ UiRoot* Widget::Root() const {
 }
 
 void Widget::SetActive(bool active) {
+  const bool was_active = active_;
   active_ = active && !destroying_;
+  if (active_ && !was_active) {
+    OnActivated();
+  }
 }
 
 bool Widget::ActiveInHierarchy() const {

@@ -224,6 +224,8 @@ class Widget {
   virtual void OnDrag(const DragEvent& /*drag*/) {}
   // Geometry or content changed: whatever caches layout recomputes it.
   virtual void OnGeometryChanged() {}
+  // SetActive(true) on a widget that was inactive.
+  virtual void OnActivated() {}
 
  private:
   friend class UiRoot;

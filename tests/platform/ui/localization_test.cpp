@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/log.h"
 #include "platform/ui/label.h"
 #include "ui_test_support.h"
@@ -115,6 +117,35 @@ TEST(Label, PeerTextIsShownAsGivenAndCapped) {
   EXPECT_EQ(label.Text(), "\u65E5\u672C\u8A9E\u65E5");
   label.SetPlainText(std::string(100, 'x'));
   EXPECT_EQ(label.Text().size(), kPlainTextCap);
+}
+
+TEST(Label, TypewriterRevealsGlyphsAndRestarts) {
+  auto root = test::MakeRoot();
+  Label& label = root->Add<Label>();
+  label.SetSize({800.0f, 100.0f});
+  label.SetText("Bandits");
+  EXPECT_EQ(label.VisibleGlyphCount(), 7u);
+  label.SetTypewriter(10.0f);
+  EXPECT_EQ(label.VisibleGlyphCount(), 0u);
+  root->UpdateFrame(0.25f, 0.25f);
+  EXPECT_EQ(label.VisibleGlyphCount(), 2u);
+  root->UpdateFrame(0.0f, 1.0f);  // paused game: the scaled clock holds it
+  EXPECT_EQ(label.VisibleGlyphCount(), 2u);
+  root->UpdateFrame(10.0f, 10.0f);
+  EXPECT_EQ(label.VisibleGlyphCount(), 7u);
+  UiDrawList list;
+  root->BuildDrawList(list);
+  EXPECT_EQ(list.Vertices().size(), 7u * 4u);
+
+  // New text and re-activation both start it again.
+  label.SetText("Fox two");
+  EXPECT_EQ(label.VisibleGlyphCount(), 0u);
+  root->UpdateFrame(10.0f, 10.0f);
+  label.SetActive(false);
+  label.SetActive(true);
+  EXPECT_EQ(label.VisibleGlyphCount(), 0u);
+  label.SetTypewriter(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(label.VisibleGlyphCount(), 6u);
 }
 
 }  // namespace
