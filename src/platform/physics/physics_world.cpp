@@ -553,6 +553,7 @@ struct PhysicsWorld::Native {
         (native.has_written ? ObjectPose(body.GetObject()) : native.joined_pose) * native.principal;
     rigid.setWorldTransform(pose);
     rigid.setInterpolationWorldTransform(pose);
+    native.step_start = pose;
     rigid.updateInertiaTensor();
     dynamics.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     rigid.setGravity(btVector3(0, 0, 0));
@@ -622,7 +623,9 @@ struct PhysicsWorld::Native {
       btRigidBody& rigid = *native.rigid;
       Transform& transform = body->GetObject().GetTransform();
       UpdateChildPoses(*body);
-      const btTransform start = rigid.getWorldTransform();
+      // Kinematic bodies may have been moved for queries since the last step; they sweep from
+      // where that step left them.
+      const btTransform start = body->kinematic_ ? native.step_start : rigid.getWorldTransform();
       const Vector3 position = transform.Position();
       const Quaternion rotation = transform.Rotation();
       bool moved = false;
@@ -701,6 +704,38 @@ struct PhysicsWorld::Native {
       dynamics.updateSingleAabb(native.object.get());
       native.last_world = world;
       native.has_last_world = true;
+    }
+  }
+
+  // Between steps, queries should see where script-moved colliders and kinematic bodies are now.
+  // Only what queries read is moved: the sweep starts and velocities of the next step stay.
+  void SyncForQueries() {
+    for (Collider* collider : owner.colliders_) {
+      ColliderNative& native = *collider->native_;
+      if (!native.in_world || (native.body != nullptr && !native.body->kinematic_)) {
+        continue;
+      }
+      const btTransform world = ColliderWorld(*collider);
+      if (IsFinite(FromBt(world.getOrigin())) &&
+          !NearlyEqual(world, native.object->getWorldTransform())) {
+        native.object->setWorldTransform(world);
+        dynamics.updateSingleAabb(native.object.get());
+      }
+    }
+    for (RigidBody* body : owner.bodies_) {
+      BodyNative& native = *body->native_;
+      if (!body->kinematic_ || !native.in_world) {
+        continue;
+      }
+      const Transform& transform = body->GetObject().GetTransform();
+      if (!IsFinite(transform.Position()) || !IsFinite(transform.Rotation())) {
+        continue;
+      }
+      const btTransform pose = ObjectPose(body->GetObject()) * native.principal;
+      if (!NearlyEqual(pose, native.rigid->getWorldTransform())) {
+        native.rigid->setWorldTransform(pose);
+        dynamics.updateSingleAabb(native.rigid.get());
+      }
     }
   }
 
@@ -1099,7 +1134,11 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
     physics_clock_ += dt;
     Step(dt);
   });
-  frame_hook_ = world.AddPhaseHook(Phase::kFrame, [this] { WriteInterpolatedPoses(); });
+  frame_hook_ = world.AddPhaseHook(Phase::kFrame, [this] {
+    WriteInterpolatedPoses();
+    native_->Refresh();
+    native_->SyncForQueries();
+  });
   // Components enabled before this world existed join now.
   for (RigidBody* body : world.FindComponents<RigidBody>()) {
     if (body->IsActiveAndEnabled()) {

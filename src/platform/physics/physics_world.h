@@ -5,9 +5,11 @@
 // pose writes made by scripts are pushed in (teleports), bodies are integrated and collide,
 // poses are written back to the objects, then contact callbacks run (contact_listener.h).
 //
-// Layers 0-31 collide with each other unless the matrix says otherwise. Queries see the
-// colliders as of the last step, plus colliders enabled since; each takes a layer mask and an
-// explicit trigger policy. Main thread only.
+// Layers 0-31 collide with each other unless the matrix says otherwise. Queries see colliders
+// enabled or reshaped since the last step at once; static colliders and kinematic bodies moved by
+// script are seen where they are after each frame's OnFrame (and after each step), dynamic
+// bodies where the last step left them. Each query takes a layer mask and an explicit trigger
+// policy. Main thread only.
 
 #include <array>
 #include <cstdint>

@@ -243,6 +243,23 @@ TEST_F(QueryTest, CollidersAddedOrMovedAreSeen) {
                               TriggerPolicy::kIgnore))
       << "a collider added at run time is seen at once";
 
+  // Paused (no steps): script moves still reach queries once the frame has run.
+  world.Time().SetTimeScale(0.0);
+  Object& picker = Make("picker", Vector3(-30.0f, 0.0f, 0.0f));
+  AddBody(picker).SetKinematic(true);
+  AddSphere(picker, 0.5f);
+  world.RunFrame(kDt);
+  post.GetTransform().SetPosition(Vector3(3.0f, 0.0f, 5.0f));
+  picker.GetTransform().SetPosition(Vector3(-3.0f, 0.0f, 5.0f));
+  world.RunFrame(kDt);
+  ASSERT_TRUE(physics.Raycast(Vector3(3.0f, 0.0f, 0.0f), Vector3::Forward(), hit, 10.0f, kAllLayers,
+                              TriggerPolicy::kIgnore));
+  EXPECT_EQ(hit.GetObject(), &post);
+  ASSERT_TRUE(physics.Raycast(Vector3(-3.0f, 0.0f, 0.0f), Vector3::Forward(), hit, 10.0f,
+                              kAllLayers, TriggerPolicy::kIgnore));
+  EXPECT_EQ(hit.GetObject(), &picker);
+  world.Time().SetTimeScale(1.0);
+
   // A child collider of a body follows its object when that moves under the body.
   Object& plane = Make("plane", Vector3(20.0f, 0.0f, 0.0f));
   AddBody(plane);
