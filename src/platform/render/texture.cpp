@@ -60,6 +60,14 @@ unsigned int Texture::GlName() const {
   if (!GraphicsDevice::GlAvailable() || image_.Empty()) {
     return 0;
   }
+  if (image_.rgba.size() < static_cast<size_t>(image_.width) * image_.height * 4) {
+    if (!size_error_logged_) {
+      Log::Error("[Render] Texture {0}: {1} bytes for {2}x{3} pixels; not uploaded", name,
+                 image_.rgba.size(), image_.width, image_.height);
+      size_error_logged_ = true;
+    }
+    return 0;
+  }
   if (generation_ != GraphicsDevice::ContextGeneration()) {
     name_ = 0;
     generation_ = GraphicsDevice::ContextGeneration();

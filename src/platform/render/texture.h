@@ -47,6 +47,7 @@ class Texture {
   mutable unsigned int name_ = 0;
   mutable uint64_t generation_ = 0;
   mutable bool sampling_dirty_ = true;
+  mutable bool size_error_logged_ = false;
 };
 
 }  // namespace kestrel

@@ -310,6 +310,19 @@ TEST_F(GlResourceTest, PngTextureShowsUprightOnAQuad) {
   EXPECT_TRUE(PixelNear(image, 80, 60, 0, 0, 255));
 }
 
+TEST_F(GlResourceTest, TextureWithTooFewBytesIsNotUploaded) {
+  Image short_image;
+  short_image.width = 64;
+  short_image.height = 64;
+  short_image.rgba.assign(16, 255);
+  Texture texture(std::move(short_image));
+  texture.name = "short";
+  LogCapture capture;
+  EXPECT_EQ(texture.GlName(), 0u);
+  EXPECT_EQ(texture.GlName(), 0u);
+  EXPECT_EQ(capture.Count("Texture short: 16 bytes for 64x64 pixels"), 1u);
+}
+
 TEST_F(GlResourceTest, DynamicMeshChangesShowOnTheNextDraw) {
   auto cube = MeshToolkit::Cube();
   cube->MarkDynamic();
