@@ -52,7 +52,9 @@ bool ServerHost::Start(const std::string& bind_host, uint16_t port) {
     Log::Error("[Rooms] {0}: cannot bind {1}:{2}", tag_, bind_host, port);
     return false;
   }
-  host_->maximumPacketSize = net::kMaxMessageBytes;
+  // ENet applies one limit to both directions: room snapshots need the larger one, and client
+  // messages over kMaxMessageBytes close the session in HandleReceive.
+  host_->maximumPacketSize = net::kMaxServerMessageBytes;
   host_->maximumWaitingData = kMaxWaitingBytes;
   host_->duplicatePeers = limits_.peers_per_address;
   gate_.Attach(host_);
@@ -140,8 +142,10 @@ void ServerHost::HandleReceive(ENetPeer* peer, ENetPacket* packet) {
     }
     return;
   }
-  std::optional<net::Message> message =
-      net::Decode(std::span<const uint8_t>(packet->data, packet->dataLength));
+  std::optional<net::Message> message;
+  if (packet->dataLength <= net::kMaxMessageBytes) {
+    message = net::Decode(std::span<const uint8_t>(packet->data, packet->dataLength));
+  }
   if (!message) {
     Log::Warning("[Rooms] {0}: session {1} sent a malformed message ({2} bytes)", tag_, session->id,
                  packet->dataLength);

@@ -200,9 +200,13 @@ TEST_F(EnforcementTest, OversizedMalformedAndFloodingPeersAreCut) {
   net::Value::Array chunks(3, Value(net::Value::Bytes(500, 2)));
   big.Send(net::RaiseEvent{61, NetReceivers::kAll, {}, true, Value(chunks)});
   big.Send(net::RaiseEvent{62, NetReceivers::kAll, {}, true, Value(int32_t{1})});
-  // Over the message limit: ENet refuses the fragments, nothing is relayed.
-  big.Send(net::RaiseEvent{60, NetReceivers::kAll, {}, true, Value(net::Value::Bytes(8000, 1))});
   ASSERT_TRUE(net_.PumpUntil([&] { return a.EventsWithCode(62) == 1; }));
+  // Over the message limit, and over the transport's: ENet refuses the fragments.
+  RawPeer& huge = RawInRoom("huge");
+  std::vector<uint8_t> oversized(net::kMaxMessageBytes + 1, 0);
+  oversized[0] = net::kProtocolVersion;
+  big.SendFrame(oversized);
+  huge.Send(net::RaiseEvent{60, NetReceivers::kAll, {}, true, Value(net::Value::Bytes(40000, 1))});
   net_.PumpFor(0.3);
   EXPECT_EQ(a.EventsWithCode(60) + a.EventsWithCode(61), 0u);
   EXPECT_TRUE(capture_.Contains("oversized event"));
@@ -213,7 +217,9 @@ TEST_F(EnforcementTest, OversizedMalformedAndFloodingPeersAreCut) {
   for (int i = 0; i < 1000; ++i) {
     flood.Send(net::RaiseEvent{70, NetReceivers::kOthers, {}, false, Value(int32_t{i})});
   }
-  ASSERT_TRUE(net_.PumpUntil([&] { return garbled.disconnected && flood.disconnected; }));
+  ASSERT_TRUE(net_.PumpUntil(
+      [&] { return big.disconnected && garbled.disconnected && flood.disconnected; }));
+  EXPECT_EQ(big.disconnect_data, static_cast<uint32_t>(DisconnectCause::kProtocolError));
   EXPECT_EQ(garbled.disconnect_data, static_cast<uint32_t>(DisconnectCause::kProtocolError));
   EXPECT_EQ(flood.disconnect_data, static_cast<uint32_t>(DisconnectCause::kRateLimited));
   EXPECT_LT(a.EventsWithCode(70), 1000u - 200u)

@@ -404,3 +404,39 @@ TEST(RoomServiceRolesTest, ANameServerProcessListsRegionsRunByAnotherProcess) {
 
 }  // namespace
 }  // namespace kestrel::rooms::test
+
+namespace kestrel::rooms::test {
+namespace {
+
+TEST(RoomSnapshotTest, ANewcomerGetsAFullRoomWhoseMembersHoldLargeProperties) {
+  LogCapture capture;
+  Loopback net;
+  for (int i = 0; i < 8; ++i) {
+    net.AddClient();
+  }
+  ASSERT_TRUE(net.ConnectAll());
+  TestClient& first = *net.clients[0];
+  first.client.CreateRoom("heavy", {}, kLobby);
+  ASSERT_TRUE(net.PumpUntil([&] { return first.client.InRoom(); }));
+  NetProperties heavy;
+  for (int i = 0; i < 3; ++i) {
+    heavy["s" + std::to_string(i)] = net::Value(std::string(250, 'x'));
+  }
+  for (size_t i = 0; i + 1 < net.clients.size(); ++i) {
+    TestClient& client = *net.clients[i];
+    if (!client.client.InRoom()) {
+      client.client.JoinRoom("heavy");
+      ASSERT_TRUE(net.PumpUntil([&] { return client.client.InRoom(); })) << i;
+    }
+    ASSERT_TRUE(client.client.SetLocalPlayerProperties(heavy));
+    ASSERT_TRUE(net.PumpUntil([&] { return !client.player_changes.empty(); }));
+  }
+  TestClient& last = *net.clients.back();
+  last.client.JoinRoom("heavy");
+  ASSERT_TRUE(net.PumpUntil([&] { return last.client.InRoom(); }));
+  ASSERT_EQ(last.client.CurrentRoom()->PlayerCount(), 8u);
+  EXPECT_EQ(last.client.CurrentRoom()->Player(7)->properties, heavy);
+}
+
+}  // namespace
+}  // namespace kestrel::rooms::test

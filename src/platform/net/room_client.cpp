@@ -298,7 +298,7 @@ class RoomClient::Impl {
       Log::Error("[Net] cannot open a UDP socket for the room client");
       return false;
     }
-    host_->maximumPacketSize = net::kMaxMessageBytes;
+    host_->maximumPacketSize = net::kMaxServerMessageBytes;
     host_->intercept = &Impl::Intercept;
     return true;
   }
@@ -405,8 +405,9 @@ class RoomClient::Impl {
     }
     const std::vector<uint8_t> bytes = net::Encode(message);
     // What the server could not read would cost the session; refuse it here instead.
-    if (!net::Decode(bytes)) {
-      Log::Warning("[Net] message of {0} bytes is over the protocol's limits, not sent", bytes.size());
+    if (bytes.size() > net::kMaxMessageBytes || !net::Decode(bytes)) {
+      Log::Warning("[Net] message of {0} bytes is over the protocol's limits, not sent",
+                   bytes.size());
       return false;
     }
     ENetPacket* packet =
@@ -906,7 +907,8 @@ bool RoomClient::SetRoomOpen(bool open) {
 }
 
 bool RoomClient::SetRoomVisible(bool visible) {
-  return impl_->SetRoom(net::SetRoomProperties{.properties = {}, .has_open = false, .open = false, .has_visible = true, .visible = visible});
+  return impl_->SetRoom(net::SetRoomProperties{
+      .properties = {}, .has_open = false, .open = false, .has_visible = true, .visible = visible});
 }
 
 bool RoomClient::RaiseEvent(uint8_t code, NetValue payload, const RaiseEventOptions& options) {

@@ -72,7 +72,7 @@ TEST(ProtocolTest, TruncatedExtendedOrForeignFramesAreRefused) {
     EXPECT_FALSE(Decode(other_version));
   }
   EXPECT_FALSE(Decode(std::vector<uint8_t>{kProtocolVersion, 0xEE}));
-  EXPECT_FALSE(Decode(std::vector<uint8_t>(kMaxMessageBytes + 1, 0)));
+  EXPECT_FALSE(Decode(std::vector<uint8_t>(kMaxServerMessageBytes + 1, 0)));
 }
 
 // A RaiseEvent frame around a hand-written payload.

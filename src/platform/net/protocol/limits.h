@@ -10,7 +10,10 @@ namespace kestrel::net {
 // Bumped whenever a message layout changes; peers with another version are refused.
 inline constexpr uint8_t kProtocolVersion = 1;
 
+// What a client may send in one message; the server closes sessions that send more.
 inline constexpr size_t kMaxMessageBytes = 4096;
+// What the server may send: a room snapshot carries every member's properties.
+inline constexpr size_t kMaxServerMessageBytes = 32 * 1024;
 inline constexpr size_t kMaxStringBytes = 256;
 inline constexpr size_t kMaxBytesLength = 1024;
 inline constexpr size_t kMaxArrayLength = 64;

@@ -373,7 +373,7 @@ std::vector<uint8_t> Encode(const Message& message) {
 }
 
 std::optional<Message> Decode(std::span<const uint8_t> frame) {
-  if (frame.size() < 2 || frame.size() > kMaxMessageBytes || frame[0] != kProtocolVersion) {
+  if (frame.size() < 2 || frame.size() > kMaxServerMessageBytes || frame[0] != kProtocolVersion) {
     return std::nullopt;
   }
   for (size_t index = 0; index < kWireTypes.size(); ++index) {

@@ -239,7 +239,8 @@ using Message =
                  PlayerLeft, MasterChanged, RoomPropertiesChanged, PlayerPropertiesChanged, Event>;
 
 std::vector<uint8_t> Encode(const Message& message);
-// Empty when the frame is malformed, of another protocol version, too large or has trailing bytes.
+// Empty when the frame is malformed, of another protocol version, over kMaxServerMessageBytes or
+// has trailing bytes. Client frames are held to kMaxMessageBytes by the transport.
 std::optional<Message> Decode(std::span<const uint8_t> frame);
 
 }  // namespace kestrel::net
