@@ -2,8 +2,9 @@
 // The physics simulation of one World. Make one after the World and drop it before the World:
 //   World world;  PhysicsWorld physics(world);
 // It steps from the world's step hook, once per fixed step, after every component's OnStep:
-// pose writes made by scripts are pushed in (teleports), bodies are integrated and collide,
-// poses are written back to the objects, then contact callbacks run (contact_listener.h).
+// pose writes made by scripts are pushed in (dynamic bodies jump, kinematic ones sweep), bodies
+// are integrated and collide, poses are written back to the objects, then contact callbacks run
+// (contact_listener.h).
 //
 // Layers 0-31 collide with each other unless the matrix says otherwise. Queries see colliders
 // enabled or reshaped since the last step at once; static colliders and kinematic bodies moved by
