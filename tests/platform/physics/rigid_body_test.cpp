@@ -154,6 +154,16 @@ TEST_F(RigidBodyTest, SpinWithoutTorqueKeepsItsWorldAxisAndIsLimited) {
   EXPECT_NEAR(body.AngularVelocity().Length(), 7.0f, 1e-4f);
 }
 
+// Positive spin about y turns the nose towards +x, as a positive angle about y does.
+TEST_F(RigidBodyTest, SpinTurnsTheSameWayAsRotations) {
+  Object& object = Make("ball", Vector3::Zero());
+  RigidBody& body = AddBody(object);
+  AddSphere(object, 0.5f);
+  body.SetAngularVelocity(Vector3(0.0f, 1.5707963f, 0.0f));
+  Steps(50);
+  ExpectNear(object.GetTransform().Forward(), Vector3::Right(), 1e-3f);
+}
+
 TEST_F(RigidBodyTest, AngularDragAppliesAfterTheTorque) {
   Object& object = Make("ball", Vector3::Zero());
   RigidBody& body = AddBody(object, 2.0f);
