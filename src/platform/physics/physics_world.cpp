@@ -829,6 +829,10 @@ struct PhysicsWorld::Native {
     if (a == nullptr || b == nullptr || a == b || !a->native_ || !b->native_) {
       return;
     }
+    // Destroys wait for the end of the frame; until then the collider takes part in no new pair.
+    if (a->IsDestroying() || b->IsDestroying()) {
+      return;
+    }
     RigidBody* body_a = a->native_->body;
     RigidBody* body_b = b->native_->body;
     if ((body_a == nullptr && body_b == nullptr) || body_a == body_b) {
@@ -997,8 +1001,12 @@ struct PhysicsWorld::Native {
       }
       next.emplace(key, touch);
     }
+    auto forgotten = [](const Handle<Collider>& handle) {
+      const Collider* collider = handle.Get();
+      return collider == nullptr || collider->IsDestroying();
+    };
     for (const auto& [key, touch] : pairs) {
-      if (next.find(key) == next.end()) {
+      if (next.find(key) == next.end() && !forgotten(touch.a) && !forgotten(touch.b)) {
         Touch gone = touch;
         gone.point = Vector3::Zero();
         gone.normal = Vector3::Zero();

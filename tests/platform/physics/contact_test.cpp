@@ -192,7 +192,7 @@ TEST_F(ContactTest, ObjectSilencedEarlierInTheDispatchHearsNothing) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_TRUE(heard[0] == "a trigger-enter b" || heard[0] == "b trigger-enter a") << heard[0];
     Steps(2);
-    EXPECT_THAT(Take(), IsEmpty()) << "a silenced pair raises no exit";
+    EXPECT_THAT(Take(), IsEmpty()) << "a silenced pair raises no exit, nor a new enter";
     if (!destroy) {
       // Back from the pool: the pair starts afresh.
       a.SetActive(true);
