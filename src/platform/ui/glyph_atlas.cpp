@@ -20,7 +20,16 @@ uint64_t GlyphKey(int face, uint32_t glyph_id, int pixel_size) {
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(FontLibrary& fonts)
-    : fonts_(fonts), pixels_(static_cast<size_t>(kStartSize) * kStartSize, 0) {}
+    : fonts_(fonts), pixels_(static_cast<size_t>(kStartSize) * kStartSize, 0) {
+  constexpr int kBlock = 4;
+  for (int y = 0; y < kBlock; ++y) {
+    for (int x = 0; x < kBlock; ++x) {
+      pixels_[static_cast<size_t>(y) * kStartSize + x] = 255;
+    }
+  }
+  shelf_x_ = kBlock + kPadding;
+  shelf_height_ = kBlock;
+}
 
 const AtlasGlyph* GlyphAtlas::Glyph(int face, uint32_t glyph_id, int pixel_size) {
   const uint64_t key = GlyphKey(face, glyph_id, pixel_size);

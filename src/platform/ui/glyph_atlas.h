@@ -2,7 +2,8 @@
 // Rasterised glyphs packed into one single-channel coverage picture on the CPU, which the
 // renderer uploads whenever Revision() changes. Each glyph is rendered once per face and pixel
 // size. When the picture is full it grows (up to kMaxSize); past that, glyphs that do not fit
-// are dropped with one log line and draw as nothing.
+// are dropped with one log line and draw as nothing. A small solid block at the top-left corner
+// lets plain rectangles share the glyphs' texture, so text and panels batch together.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,10 @@ class GlyphAtlas {
 
   // The glyph, rasterised on first use; nullptr when the face is unknown or the atlas is full.
   const AtlasGlyph* Glyph(int face, uint32_t glyph_id, int pixel_size);
+
+  // Texture coordinates (0..1) of the middle of the solid block.
+  float WhiteU() const { return 2.0f / static_cast<float>(size_); }
+  float WhiteV() const { return 2.0f / static_cast<float>(size_); }
 
   int Width() const { return size_; }
   int Height() const { return size_; }

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/text_input.h"
+#include "platform/ui/text_layout.h"
 
 namespace kestrel {
 namespace {
@@ -208,6 +209,7 @@ void UiRoot::BuildDrawList(UiDrawList& list) const {
     UiDrawContext context;
     context.list = &list;
     context.root = this;
+    context.atlas = text_ != nullptr ? &text_->Atlas() : nullptr;
     context.local_to_pixels = to_pixels * widget->InterfaceMatrix();
     context.alpha = widget->FinalAlpha();
     context.scissor = ScissorFor(*widget);

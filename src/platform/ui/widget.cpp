@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/math/scalar.h"
+#include "platform/ui/glyph_atlas.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/ui_root.h"
 
@@ -12,6 +13,14 @@ namespace {
 
 float Finite(float value, float fallback) {
   return std::isfinite(value) ? value : fallback;
+}
+
+// Plain white moves onto the glyph atlas's solid block, so that it batches with text.
+void ShareWhite(const GlyphAtlas* atlas, int& texture, UiRect& uv) {
+  if (atlas != nullptr && texture == kUiWhiteTexture) {
+    texture = kUiGlyphTexture;
+    uv = {atlas->WhiteU(), atlas->WhiteV(), 0.0f, 0.0f};
+  }
 }
 
 }  // namespace
@@ -27,11 +36,12 @@ Widget* WidgetRef::Get() const {
   return token ? *token : nullptr;
 }
 
-void UiDrawContext::Fan(const std::vector<Vector2>& points, const UiRect& rect, const UiRect& uv,
+void UiDrawContext::Fan(const std::vector<Vector2>& points, const UiRect& rect, UiRect uv,
                         Color color, int texture) const {
   if (list == nullptr || points.size() < 3 || rect.w <= 0.0f || rect.h <= 0.0f) {
     return;
   }
+  ShareWhite(atlas, texture, uv);
   color.a *= alpha;
   if (color.a <= 0.0f) {
     return;
@@ -47,10 +57,11 @@ void UiDrawContext::Fan(const std::vector<Vector2>& points, const UiRect& rect, 
   list->AddFan(vertices.data(), static_cast<int>(vertices.size()), texture, scissor);
 }
 
-void UiDrawContext::Quad(const UiRect& rect, const UiRect& uv, Color color, int texture) const {
+void UiDrawContext::Quad(const UiRect& rect, UiRect uv, Color color, int texture) const {
   if (list == nullptr || rect.w <= 0.0f || rect.h <= 0.0f) {
     return;
   }
+  ShareWhite(atlas, texture, uv);
   color.a *= alpha;
   if (color.a <= 0.0f) {
     return;

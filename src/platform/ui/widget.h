@@ -22,6 +22,7 @@ namespace kestrel {
 class Widget;
 class UiRoot;
 class Tween;
+class GlyphAtlas;
 
 // A weak reference to a widget.
 class WidgetRef {
@@ -74,14 +75,16 @@ struct NavigationLinks {
 struct UiDrawContext {
   UiDrawList* list = nullptr;
   const UiRoot* root = nullptr;
+  // When set, plain white rectangles sample its solid block instead of a texture of their own.
+  const GlyphAtlas* atlas = nullptr;
   Affine2D local_to_pixels;
   float alpha = 1.0f;
   UiScissor scissor;
 
   // A rectangle of the widget's local space with texture coordinates (0..1, v down).
-  void Quad(const UiRect& rect, const UiRect& uv, Color color, int texture) const;
+  void Quad(const UiRect& rect, UiRect uv, Color color, int texture) const;
   // A convex fan of local points; texture coordinates follow the points' place in `rect`.
-  void Fan(const std::vector<Vector2>& points, const UiRect& rect, const UiRect& uv, Color color,
+  void Fan(const std::vector<Vector2>& points, const UiRect& rect, UiRect uv, Color color,
            int texture) const;
 };
 
