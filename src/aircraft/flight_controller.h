@@ -1,0 +1,141 @@
+#pragma once
+// The arcade flight model of the player's plane. It sits on the plane's root object beside the
+// plane's rigid body and, every physics step of free flight, turns the four inputs written by the
+// control mapping into thrust, braking and torque, pulls the velocity round to the nose, damps
+// and limits the rotation, levels the wings in the simple scheme, publishes speed (km/h) and
+// altitude, runs the evasive post-stall loop of the visible body, and raises the altitude, speed
+// and map-border alerts (two of which fail the mission, once).
+//
+// Inputs written during a frame act in the physics steps of the next frame. The torque is
+// multiplied by the step length with the thumb stick and not with tilt: the plane powers are
+// tuned that way, so the turn rate with the thumb stick follows the graphics tier's step length.
+// Nothing runs while play is not running (see flight_controller_host.h).
+
+#include <cstdint>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/math/vector.h"
+#include "platform/physics/contact_listener.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/rigid_body.h"
+
+namespace kestrel::game {
+
+class FlightHost;
+class FlightDisplay;
+
+class FlightController : public Component, public ContactListener {
+ public:
+  static constexpr float kHighAltitude = 3500.0f;
+  static constexpr float kGroundCheckDistance = 10.0f;
+  static constexpr float kAirStartSpeed = 40.0f;
+
+  // Set-up, once, by the aircraft record in every mode.
+  void Init();
+  // The simple scheme moves the collider group under the plane's own transform; switching back
+  // to the advanced scheme leaves it there.
+  void ControlsType(bool simple);
+
+  // The displayed speed: three times currSpeed, capped at maxSpeed from maxSpeed - 1 upwards.
+  float Speed() const;
+  // World height, never below 0.
+  float Altitude() const;
+  float GetRollInput() const { return rollInput; }
+  float GetPitchInput() const { return pitchInput; }
+  // Something on groundCheck_layers lies within 10 m straight below the plane.
+  bool IsLowAltitude() const;
+  // Starts (at most once a second, below a displayed 1000) or stops the evasive loop of the
+  // visible body; starting it breaks the lock of enemy missiles within the alert distance.
+  void PostStallManouver(bool on);
+  bool PostStallRunning() const { return post_stall_manouver_; }
+
+  void OnStep() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+  // --- authored and shared fields (content names as written) --------------------------------
+  bool simpleControls = false;
+  bool isFlying = true;
+  // Skips torque, velocity alignment and damping.
+  bool offTemp = false;
+  Handle<RigidBody> rb;
+  float power = 100.0f;
+  float brakePower = 100.0f;
+  float rollPower = 100.0f;
+  float pitchPower = 100.0f;
+  float yawPower = 100.0f;
+  // Agility scaling, written by the aircraft record.
+  float rollMultiplier = 1.0f;
+  float pitchMultiplier = 1.0f;
+  float yawMultiplier = 1.0f;
+  float brakeMultiplier = 1.0f;
+  // Fraction of angular velocity removed per second on an axis without input.
+  float damping = 0.8f;
+  float alignSpeed = 5.0f;
+  Handle<Object> colliders;
+  // Applied in the last step, 0..1 nominally.
+  float throttle = 0.5f;
+  // km/h.
+  float currSpeed = 0.0f;
+  float maxSpeed = 0.0f;
+  float minSpeed = 0.0f;
+  float throttleInput = 0.0f;
+  float rollInput = 0.0f;
+  float pitchInput = 0.0f;
+  float yawInput = 0.0f;
+  Handle<Object> body_pivot;
+  // Radians per second, local axes.
+  float maxAngularVelocity_x = 0.5f;
+  float maxAngularVelocity_y = 0.5f;
+  float maxAngularVelocity_z = 0.5f;
+  Handle<AudioSource> audio_engine;
+  // Shared by both altitude alerts.
+  Handle<AudioSource> audio_low_altitude;
+  Handle<AudioSource> audio_warning;
+  Handle<AudioSource> audio_low_speed;
+  // Blocks the warning sound from starting.
+  bool stopSounds = false;
+  LayerMask groundCheck_layers = 0;
+  // Copied from the plane's weapon controller by the aircraft record: missiles nearer than this
+  // lose their lock when the evasive loop starts.
+  float enemyMissileDistanceAlert = 0.0f;
+
+ private:
+  void ApplyTorque(float dt);
+  void ApplyDamping(float roll, float pitch, float yaw, float dt);
+  void LevelWings(float dt);
+  void StepPostStall(float dt);
+  void StepAlerts(float dt);
+  void ArbitrateWarningSound();
+  FlightHost* Host();
+  FlightDisplay* Display();
+
+  float zoom_multiplier_ = 1.0f;
+  Vector3 thrust_force_;
+  Vector3 basic_force_;
+  Vector3 brake_force_;
+  Vector3 aligned_velocity_;
+  Vector3 local_angular_velocity_;
+  float simple_yaw_ = 0.0f;
+  float final_roll_ = 0.0f;
+  double last_time_altitudecheck_ = 0.0;
+  bool low_altitude_ = false;
+  bool is_low_speed_ = false;
+  float low_speed_time_ = 0.0f;
+  float high_altitude_time_ = 0.0f;
+  bool outofmap_ = false;
+  float outofmap_time_ = 0.0f;
+  double last_postmanouver_time_ = 0.0;
+  bool post_stall_manouver_ = false;
+  float body_initial_rotation_ = 0.0f;
+  float body_target_rotation_ = 0.0f;
+  float elapsed_time_postmanouver_ = 0.0f;
+  bool one_time_higher_speed_ = false;
+  bool warned_no_host_ = false;
+  bool warned_no_display_ = false;
+};
+
+}  // namespace kestrel::game

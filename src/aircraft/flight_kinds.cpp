@@ -1,0 +1,39 @@
+#include "aircraft/flight_kinds.h"
+
+#include "aircraft/flight_controller.h"
+#include "platform/core/component_kind.h"
+
+namespace kestrel::game {
+
+void RegisterFlightKinds() {
+  ComponentKinds::Register<FlightController>("FlightController")
+      .Field("simpleControls", &FlightController::simpleControls)
+      .Field("isFlying", &FlightController::isFlying)
+      .Field("offTemp", &FlightController::offTemp)
+      .Field("power", &FlightController::power)
+      .Field("brakePower", &FlightController::brakePower)
+      .Field("rollPower", &FlightController::rollPower)
+      .Field("pitchPower", &FlightController::pitchPower)
+      .Field("yawPower", &FlightController::yawPower)
+      .Field("rollMultiplier", &FlightController::rollMultiplier)
+      .Field("pitchMultiplier", &FlightController::pitchMultiplier)
+      .Field("yawMultiplier", &FlightController::yawMultiplier)
+      .Field("brakeMultiplier", &FlightController::brakeMultiplier)
+      .Field("damping", &FlightController::damping)
+      .Field("alignSpeed", &FlightController::alignSpeed)
+      .Field("colliders", &FlightController::colliders)
+      .Field("throttle", &FlightController::throttle)
+      .Field("maxSpeed", &FlightController::maxSpeed)
+      .Field("minSpeed", &FlightController::minSpeed)
+      .Field("body_pivot", &FlightController::body_pivot)
+      .Field("maxAngularVelocity_x", &FlightController::maxAngularVelocity_x)
+      .Field("maxAngularVelocity_y", &FlightController::maxAngularVelocity_y)
+      .Field("maxAngularVelocity_z", &FlightController::maxAngularVelocity_z)
+      .Field("audio_engine", &FlightController::audio_engine)
+      .Field("audio_low_altitude", &FlightController::audio_low_altitude)
+      .Field("audio_warning", &FlightController::audio_warning)
+      .Field("audio_low_speed", &FlightController::audio_low_speed)
+      .Field("groundCheck_layers", &FlightController::groundCheck_layers);
+}
+
+}  // namespace kestrel::game
