@@ -254,7 +254,16 @@ TEST_F(RoomServiceTest, EventsReachExactlyTheirReceiversWithTheServerStampedSend
     RaiseEventOptions options{c.receivers, c.targets, c.reliable};
     ASSERT_TRUE(net_.clients[0]->client.RaiseEvent(
         code, Value(net::Value::Array{Value(int32_t{77}), Value(1.5f)}), options));
-    net_.PumpFor(0.15);
+    net_.PumpUntil([&] {
+      for (int i : c.expect_at) {
+        if (net_.clients[static_cast<size_t>(i)]->EventsWithCode(code) == 0) {
+          return false;
+        }
+      }
+      return true;
+    });
+    // Time for anything that should not come to come.
+    net_.PumpFor(0.05);
     for (int i = 0; i < 3; ++i) {
       const TestClient& client = *net_.clients[static_cast<size_t>(i)];
       const bool expected =
