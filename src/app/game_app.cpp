@@ -14,6 +14,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/device/app_events.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
 #include "platform/time/time_source.h"
@@ -112,6 +113,7 @@ int RunGame(const CommandLine& options) {
 
   World world;
   world.MakeCurrent();
+  PhysicsWorld physics(world);
   world.AddPhaseHook(Phase::kEndOfFrame, [&store] { store->EndFrame(); });
   AppEventSubscription on_background =
       AppEvents::Subscribe(AppEvent::kBackground, [&store] { store->EndFrame(); });
