@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/core/log.h"
 #include "tests/server/room_test_support.h"
 
@@ -39,6 +42,7 @@ TEST(RoomTimeoutTest, ASilentMasterIsDroppedWithATimeoutAndReplaced) {
   ASSERT_TRUE(master.client.LocalPlayer().is_master);
 
   master.paused = true;
+  const auto paused_at = std::chrono::steady_clock::now();
   ASSERT_TRUE(net.PumpUntil([&] { return !b.masters.empty() && !c.masters.empty(); }, 15.0));
   EXPECT_EQ(b.masters, std::vector<int32_t>{2});
   EXPECT_EQ(c.left, std::vector<int32_t>{1});
@@ -50,7 +54,10 @@ TEST(RoomTimeoutTest, ASilentMasterIsDroppedWithATimeoutAndReplaced) {
                       {NetReceivers::kAll, {}, true});
   ASSERT_TRUE(net.PumpUntil([&] { return c.EventsWithCode(160) == 1; }));
 
-  net.PumpFor(15.0 - 10.0);
+  // The master stays silent for 15 s in all.
+  const double silent =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - paused_at).count();
+  net.PumpFor(std::max(0.0, 15.0 - silent));
   master.paused = false;
   ASSERT_TRUE(net.PumpUntil([&] { return master.cause.has_value(); }, 15.0));
   EXPECT_EQ(*master.cause, DisconnectCause::kTimeout);
