@@ -1,5 +1,7 @@
 #pragma once
-// Builds a widget tree from the scene file format: each object whose components include one of
+// Builds a widget tree from a file in the scene file format (interface files are named
+// <Name>.ui.json: their kinds are the toolkit's, not registered component kinds, so the world's
+// scene loader and content check leave them alone). Each object whose components include one of
 // the toolkit's kinds becomes that widget, with the object's position, z rotation and x/y scale,
 // its children below it. The first root object carrying "UiRoot" is the interface root. Kinds
 // and their fields:

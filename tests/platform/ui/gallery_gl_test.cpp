@@ -31,7 +31,7 @@ TEST(WidgetGalleryOnGl, RendersThroughTheRenderer) {
     GTEST_SKIP() << "no offscreen GL device here";
   }
   GlRenderer renderer(*device);
-  UiScreen screen(KESTREL_ASSET_DIR "/scenes/WidgetGallery.scene.json",
+  UiScreen screen(KESTREL_ASSET_DIR "/scenes/WidgetGallery.ui.json",
                   KESTREL_ASSET_DIR "/localization", {1280.0f, 720.0f});
   ASSERT_NE(screen.Root(), nullptr);
   // A striped repeating texture for the scrolling tape.

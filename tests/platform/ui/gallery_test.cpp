@@ -20,7 +20,7 @@
 namespace kestrel {
 namespace {
 
-constexpr const char* kGallery = KESTREL_ASSET_DIR "/scenes/WidgetGallery.scene.json";
+constexpr const char* kGallery = KESTREL_ASSET_DIR "/scenes/WidgetGallery.ui.json";
 
 template <typename T>
 int CountKind(const Widget& widget) {
