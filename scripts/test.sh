@@ -24,4 +24,6 @@ fi
 echo "== content check"
 build/bin/kestrel --check-content
 echo "== headless run"
-build/bin/kestrel --headless --frames 120
+build/bin/kestrel --headless --frames 120 --profile build/test-output/headless-profile.db
+echo "== offscreen showcase"
+build/bin/kestrel --offscreen --frames 3 --screenshot build/test-output/showcase.png

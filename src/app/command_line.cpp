@@ -21,6 +21,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--offscreen") {
+      o.offscreen = true;
     } else if (a == "--check-content") {
       o.check_content = true;
     } else if (a == "--frames") {
@@ -47,17 +49,28 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.profile)) {
         return result;
       }
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) {
+        return result;
+      }
     } else {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
     }
+  }
+  if (o.headless && (o.offscreen || !o.screenshot.empty())) {
+    result.error =
+        "--headless draws nothing: it cannot be combined with --offscreen or --screenshot";
   }
   return result;
 }
 
 std::string CommandLineHelp() {
   return "Usage: kestrel [options]\n"
+         "  (no options)       open a window on the showcase: terrain, water, sky and a jet\n"
          "  --headless         run the frame loop without a window\n"
+         "  --offscreen        render into an image with no display instead of a window\n"
+         "  --screenshot FILE  write the last frame to FILE as a PNG\n"
          "  --frames N         stop after N frames\n"
          "  --scene NAME       start in the named scene\n"
          "  --assets DIR       content folder (default: the project's assets/)\n"

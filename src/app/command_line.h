@@ -11,12 +11,16 @@ namespace kestrel::app {
 struct CommandLine {
   bool help = false;
   bool headless = false;
+  // Render into an image with no display instead of a window.
+  bool offscreen = false;
   bool check_content = false;
   // Frames to run before exiting; unset runs until the game quits.
   std::optional<long> frames;
   std::string scene;
   std::string assets;
   std::string profile;
+  // Where the last frame goes as a PNG; empty writes none.
+  std::string screenshot;
 };
 
 struct CommandLineResult {

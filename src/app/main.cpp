@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/demo_view.h"
 #include "app/game_app.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +21,12 @@ int main(int argc, char** argv) {
   if (options.check_content) {
     return kestrel::app::CheckContentFolder(options);
   }
-  return kestrel::app::RunGame(options);
+  if (options.headless) {
+    return kestrel::app::RunGame(options);
+  }
+  kestrel::app::DemoViewOptions demo;
+  demo.offscreen = options.offscreen;
+  demo.frames = options.frames;
+  demo.screenshot = options.screenshot;
+  return kestrel::app::RunDemoView(demo);
 }

@@ -19,6 +19,9 @@ TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
       {{"--frames", "12x"}, "whole number"},
       {{"--scene", ""}, "--scene needs a value"},
       {{"--fly"}, "unknown option '--fly'"},
+      {{"--offscreen", "--frames", "3", "--screenshot", "shot.png"}, ""},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--headless", "--offscreen"}, "cannot be combined"},
   };
   for (const Case& c : cases) {
     CommandLineResult r = ParseCommandLine(c.args);
