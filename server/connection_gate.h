@@ -5,6 +5,7 @@
 
 #include <enet/enet.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace kestrel::rooms {
@@ -19,7 +20,7 @@ class ConnectionGate {
   int Service(ENetHost* host, ENetEvent* event, uint32_t timeout_ms);
 
   uint32_t CookieFor(const ENetAddress& address, uint64_t window) const;
-  uint64_t dropped_connects() const { return dropped_connects_; }
+  uint64_t dropped_connects() const { return dropped_connects_.load(std::memory_order_relaxed); }
 
  private:
   static int Intercept(ENetHost* host, ENetEvent* event);
@@ -27,7 +28,7 @@ class ConnectionGate {
   uint64_t Window() const;
 
   uint64_t key_[2];
-  uint64_t dropped_connects_ = 0;
+  std::atomic<uint64_t> dropped_connects_{0};
 };
 
 }  // namespace kestrel::rooms

@@ -163,6 +163,7 @@ void RegionServer::HandleCreate(Session& session, net::CreateRoom& create) {
   }
   const std::string lobby = create.lobby.empty() ? session.lobby : create.lobby;
   auto [it, inserted] = rooms_.try_emplace(key, session.app_key, create.name, lobby, options);
+  room_count_ = rooms_.size();
   Enter(session, it->second, true);
 }
 
@@ -245,6 +246,7 @@ void RegionServer::LeaveRoom(Session& session) {
   session.roomless_since = Now();
   if (room->Empty()) {
     rooms_.erase(RoomKey(room->AppKey(), room->Name()));
+    room_count_ = rooms_.size();
     return;
   }
   const std::vector<Session*> members = Members(*room);

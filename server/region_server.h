@@ -4,6 +4,7 @@
 // and to current members, lets players write only their own properties and only the master write
 // room properties, caps rooms, properties and listed bytes, and enforces the per-code event rules.
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -16,7 +17,7 @@ class RegionServer : public ServerHost {
  public:
   RegionServer(std::string code, const ServerConfig& config);
 
-  size_t RoomCount() const { return rooms_.size(); }
+  size_t RoomCount() const { return room_count_.load(std::memory_order_relaxed); }
 
  protected:
   void OnMessage(Session& session, net::Message& message) override;
@@ -45,6 +46,7 @@ class RegionServer : public ServerHost {
   std::vector<std::string> allowed_app_ids_;
   EventRules rules_;
   std::map<std::string, Room> rooms_;  // by application key and name
+  std::atomic<size_t> room_count_{0};
   uint64_t generated_names_ = 0;
 };
 

@@ -117,6 +117,7 @@ void ServerHost::HandleConnect(ENetPeer* peer) {
   enet_peer_timeout(peer, 0, limits_.peer_timeout_min_ms, limits_.peer_timeout_max_ms);
   const double now = Now();
   Session& session = sessions_[id];
+  session_count_ = sessions_.size();
   session.id = id;
   session.peer = peer;
   session.connected_at = now;
@@ -166,6 +167,7 @@ void ServerHost::HandleDisconnect(ENetPeer* peer, bool timed_out) {
   }
   EndSession(*session);
   sessions_.erase(id);
+  session_count_ = sessions_.size();
 }
 
 void ServerHost::EndSession(Session& session) {

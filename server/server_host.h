@@ -6,6 +6,7 @@
 
 #include <enet/enet.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -55,7 +56,8 @@ class ServerHost {
   // returns the events handled.
   int Poll();
   static constexpr int kMaxEventsPerPoll = 4096;
-  size_t SessionCount() const { return sessions_.size(); }
+  // Counters may be read from another thread while the host runs.
+  size_t SessionCount() const { return session_count_.load(std::memory_order_relaxed); }
   uint64_t DroppedConnects() const { return gate_.dropped_connects(); }
 
   static double Now();
@@ -88,6 +90,7 @@ class ServerHost {
   uint16_t port_ = 0;
   uint32_t next_session_id_ = 1;
   std::map<uint32_t, Session> sessions_;
+  std::atomic<size_t> session_count_{0};
   double last_deadline_check_ = 0.0;
 };
 
