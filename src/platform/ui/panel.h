@@ -1,5 +1,5 @@
 #pragma once
-// A grouping widget: a disabled panel hides its whole subtree (no drawing, no input) while the
+// A grouping widget: a disabled panel hides itself and its subtree (no drawing, no input) while the
 // subtree keeps its state; a clipping panel shows its subtree only inside its rectangle; and a
 // panel can spring towards a target position, closing a fraction of the gap each frame by a
 // strength (on the real clock, so it also moves while the game is paused).
@@ -16,7 +16,7 @@ class Panel : public Widget {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
-  bool ShowsChildren() const override { return enabled_; }
+  bool Shows() const override { return enabled_; }
 
   // Starts (or retargets) the spring; a strength of 0 or less stops it.
   void SpringTo(Vector2 target, float strength);

@@ -134,13 +134,10 @@ void UiRoot::NotifyLanguage(Widget& widget) {
 }
 
 void UiRoot::CollectShown(const Widget& widget, std::vector<const Widget*>& out) const {
-  if (!widget.ActiveSelf()) {
+  if (!widget.ActiveSelf() || !widget.Shows()) {
     return;
   }
   out.push_back(&widget);
-  if (!widget.ShowsChildren()) {
-    return;
-  }
   for (const auto& child : widget.children_) {
     CollectShown(*child, out);
   }

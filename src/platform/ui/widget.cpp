@@ -168,11 +168,8 @@ bool Widget::ActiveInHierarchy() const {
 }
 
 bool Widget::Shown() const {
-  if (!active_) {
-    return false;
-  }
-  for (const Widget* widget = parent_; widget != nullptr; widget = widget->parent_) {
-    if (!widget->active_ || !widget->ShowsChildren()) {
+  for (const Widget* widget = this; widget != nullptr; widget = widget->parent_) {
+    if (!widget->active_ || !widget->Shows()) {
       return false;
     }
   }

@@ -132,7 +132,7 @@ class Widget {
   bool ActiveSelf() const { return active_; }
   void SetActive(bool active);
   bool ActiveInHierarchy() const;
-  // Active and not under a disabled panel: drawn and able to take input.
+  // Active, and neither it nor an ancestor is a disabled panel: drawn and able to take input.
   bool Shown() const;
 
   // Geometry, in interface units.
@@ -215,8 +215,8 @@ class Widget {
   virtual bool TakeDrag(const DragEvent& drag);
   // Called on every widget when the interface language changes.
   virtual void OnLanguageChanged() {}
-  // A widget may hide its subtree (a disabled panel does).
-  virtual bool ShowsChildren() const { return true; }
+  // A widget may hide itself and its subtree while staying active (a disabled panel does).
+  virtual bool Shows() const { return true; }
 
  protected:
   // A widget may refuse clicks (a disabled button): then neither it nor its listeners hear one.

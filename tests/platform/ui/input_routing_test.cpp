@@ -75,6 +75,7 @@ TEST_F(InputRouting, TopmostWidgetWithAHitAreaWins) {
   Button& inside = panel.Add<Button>("Inside");
   inside.SetDepth(9);
   EXPECT_EQ(root->HitTest({0.0f, 0.0f}), &inside);
+  panel.SetHitArea(true);  // a disabled panel's own hit area goes with it
   panel.SetEnabled(false);
   EXPECT_EQ(root->HitTest({0.0f, 0.0f}), back);
 }
