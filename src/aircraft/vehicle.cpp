@@ -6,6 +6,7 @@
 
 #include "core/profile_keys.h"
 #include "core/settings.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/pools.h"
 #include "platform/core/resources.h"
@@ -24,7 +25,8 @@ namespace {
 constexpr const char* kDetailMap = "_DetailAlbedoMap";
 constexpr const char* kDetailKeyword = "_DETAIL_MULX2";
 constexpr const char* kDetailScale = "_DetailAlbedoMapScale";
-constexpr const char* kDecalMap = "_BaseMap";
+// Our decal shader draws its main texture.
+constexpr const char* kDecalMap = "_MainTex";
 constexpr const char* kWetness = "_Wetness";
 constexpr const char* kExplosionsPool = "Explosions";
 constexpr float kDustRayLength = 15.0f;
@@ -103,8 +105,8 @@ VehicleGameplayHost* Vehicle::Host(const char* what) const {
   return host;
 }
 
-VehicleFlightModel* Vehicle::Flight(const char* what) const {
-  VehicleFlightModel* flight = flightController.Get();
+FlightController* Vehicle::Flight(const char* what) const {
+  FlightController* flight = flightController.Get();
   if (flight == nullptr) {
     Log::Warning("[Vehicle] flight model not available: plane {0} skips {1}", veh_id, what);
   }
@@ -215,10 +217,14 @@ void Vehicle::Init(int mode) {
   }
   World& world = GetWorld();
   if (mode == kModeFlown) {
-    if (VehicleFlightModel* flight = Flight("the flight set-up")) {
+    if (FlightController* flight = Flight("the flight set-up")) {
       // maxSpeed is a third of the displayed top speed.
-      flight->SetMaxSpeed(InfoSpeed() * 500.0f / 1500.0f);
-      flight->SetHandlingMultiplier(info_agility > 0.0f ? InfoAgility() / info_agility : 1.0f);
+      flight->maxSpeed = InfoSpeed() * 500.0f / 1500.0f;
+      const float agility = info_agility > 0.0f ? InfoAgility() / info_agility : 1.0f;
+      flight->pitchMultiplier = agility;
+      flight->rollMultiplier = agility;
+      flight->yawMultiplier = agility;
+      flight->brakeMultiplier = agility;
       flight->Init();
     }
     if (VehicleWeapons* weapons = Weapons("the weapon set-up")) {
@@ -252,11 +258,11 @@ void Vehicle::Init(int mode) {
       }
     }
   } else {
-    VehicleFlightModel* flight = Flight("the parked set-up");
+    FlightController* flight = Flight("the parked set-up");
     if (flight != nullptr) {
-      flight->SetFlying(false);
+      flight->isFlying = false;
       flight->Init();
-      if (RigidBody* body = flight->Body()) {
+      if (RigidBody* body = flight->rb.Get()) {
         body->SetKinematic(true);
       }
     }
@@ -434,8 +440,14 @@ void Vehicle::AdjustPivot3DArrows(int cam) {
 }
 
 void Vehicle::StopAllSounds() {
-  if (VehicleFlightModel* flight = Flight("stopping its sounds")) {
-    flight->StopSounds();
+  if (FlightController* flight = Flight("stopping its sounds")) {
+    flight->stopSounds = true;
+    for (const Handle<AudioSource>& source : {flight->audio_engine, flight->audio_low_altitude,
+                                              flight->audio_low_speed, flight->audio_warning}) {
+      if (AudioSource* audio = source.Get()) {
+        audio->Stop();
+      }
+    }
   }
   if (VehicleWeapons* weapons = Weapons("stopping its sounds")) {
     weapons->StopSounds();
@@ -562,7 +574,7 @@ void Vehicle::RespawnStep() {
   if (point != nullptr) {
     const Vector3 position = point->GetTransform().Position();
     const Quaternion rotation = point->GetTransform().Rotation();
-    RigidBody* body = flightController ? flightController->Body() : nullptr;
+    RigidBody* body = flightController ? flightController->rb.Get() : nullptr;
     if (body != nullptr) {
       body->Teleport(position, rotation);
       body->SetKinematic(true);
@@ -609,8 +621,8 @@ void Vehicle::OnStep() {
   const bool grounded = physics->Raycast(
       GetObject().GetTransform().Position(), Vector3(0.0f, -1.0f, 0.0f), hit, kDustRayLength,
       LayerBit(kGroundLayer) | LayerBit(kSolidLayer), TriggerPolicy::kIgnore);
-  const VehicleFlightModel* flight = flightController.Get();
-  if (grounded && flight != nullptr && flight->IsFlying()) {
+  const FlightController* flight = flightController.Get();
+  if (grounded && flight != nullptr && flight->isFlying) {
     if (!dust->IsPlaying()) {
       dust->Play();
     }
@@ -636,8 +648,8 @@ void Vehicle::OnCollisionEnter(const Collision& collision) {
   if (layer != kGroundLayer && layer != kSolidLayer) {
     return;
   }
-  const VehicleFlightModel* flight = flightController.Get();
-  if (flight == nullptr || !flight->IsFlying()) {
+  const FlightController* flight = flightController.Get();
+  if (flight == nullptr || !flight->isFlying) {
     return;
   }
   if (const VehicleGameplayHost* host = main.Get(); host != nullptr && host->WinOrFail()) {
@@ -655,8 +667,8 @@ void Vehicle::OnTriggerEnter(Collider& other) {
   if (isMultiplayer || !other.GetObject().CompareTag("Water") || crashed) {
     return;
   }
-  const VehicleFlightModel* flight = flightController.Get();
-  if (flight == nullptr || !flight->IsFlying()) {
+  const FlightController* flight = flightController.Get();
+  if (flight == nullptr || !flight->isFlying) {
     return;
   }
   if (const VehicleGameplayHost* host = main.Get(); host != nullptr && host->WinOrFail()) {
@@ -702,8 +714,8 @@ void Vehicle::DestroyMe(bool hit_ground) {
   } else {
     SpawnExplosion("Explosion" + std::to_string(Random::Default().RangeInclusive(1, 3)));
   }
-  if (VehicleFlightModel* flight = flightController.Get()) {
-    if (RigidBody* body = flight->Body()) {
+  if (FlightController* flight = flightController.Get()) {
+    if (RigidBody* body = flight->rb.Get()) {
       body->SetKinematic(true);
     }
   }
@@ -745,16 +757,16 @@ void Vehicle::FailVehicle() {
   SetShown(gameObject_Crashed, false);
   SetShown(gameObject_Audios, false);
   SetShown(gameObject_Interior, false);
-  VehicleFlightModel* flight = flightController.Get();
+  FlightController* flight = flightController.Get();
   // A plane still parked on the catapult has no body.
-  RigidBody* body = flight != nullptr ? flight->Body() : GetObject().GetComponent<RigidBody>();
+  RigidBody* body = flight != nullptr ? flight->rb.Get() : nullptr;
   if (body != nullptr) {
     body->SetVelocity(Vector3::Zero());
     body->SetAngularVelocity(Vector3::Zero());
     body->SetKinematic(true);
   }
   crashed = true;
-  Object* body_pivot = flight != nullptr ? flight->BodyPivot() : nullptr;
+  Object* body_pivot = flight != nullptr ? flight->body_pivot.Get() : nullptr;
   if (flight != nullptr) {
     world.Destroy(flight);
   }

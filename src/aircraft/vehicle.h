@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "aircraft/flight_controller.h"
 #include "aircraft/vehicle_cameras.h"
 #include "aircraft/vehicle_links.h"
 #include "core/vehicle_tuning_parts.h"
@@ -97,7 +98,7 @@ class Vehicle : public Component, public ContactListener {
   // Fields in the order content lists them.
   int veh_id = 0;
   Handle<VehicleGameplayHost> main;
-  Handle<VehicleFlightModel> flightController;
+  Handle<FlightController> flightController;
   Handle<VehicleWeapons> weaponController;
   Handle<VehicleCameras> vehicleCameras;
   // Camera shake used when firing; held for the weapons and cameras.
@@ -166,7 +167,7 @@ class Vehicle : public Component, public ContactListener {
   void RefreshMaterials();
   void SpawnExplosion(const std::string& name);
   VehicleGameplayHost* Host(const char* what) const;
-  VehicleFlightModel* Flight(const char* what) const;
+  FlightController* Flight(const char* what) const;
   VehicleWeapons* Weapons(const char* what) const;
   void LogOnce(std::uint32_t bit, const std::string& text) const;
 

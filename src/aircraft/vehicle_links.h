@@ -1,5 +1,5 @@
 #pragma once
-// What a plane's record asks of the behaviours around it: its flight model, its weapons, its
+// What a plane's record asks of the behaviours around it that it cannot include: its weapons, its
 // battle synchronisation and the gameplay controller that spawned it. Each is a small abstract
 // component; the real behaviours derive from it, so the record holds a plain Handle to each and
 // never needs their full headers (the gameplay controller lives in a library that links this
@@ -7,27 +7,8 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/physics/rigid_body.h"
 
 namespace kestrel::game {
-
-// The flight model of the same plane.
-class VehicleFlightModel : public Component {
- public:
-  // Builds the model from its current settings (brake force from the brake multiplier).
-  virtual void Init() = 0;
-  virtual void SetMaxSpeed(float max_speed) = 0;
-  // One factor for the pitch, roll, yaw and brake multipliers.
-  virtual void SetHandlingMultiplier(float multiplier) = 0;
-  virtual bool IsFlying() const = 0;
-  virtual void SetFlying(bool flying) = 0;
-  // The plane's rigid body; null while parked on the catapult.
-  virtual RigidBody* Body() const = 0;
-  // The object the model tilts for banking; may be null.
-  virtual Object* BodyPivot() const = 0;
-  // Marks the sounds stopped and stops the engine, low-altitude, low-speed and warning sources.
-  virtual void StopSounds() = 0;
-};
 
 // The values of the weapons that the bought missile and flare levels change.
 struct WeaponLoadout {
