@@ -88,6 +88,7 @@ class PeerGroup {
     int64_t round_start = MicrosNow();
     while (phase != Phase::kStop) {
       const Phase now_phase = phase.load();
+      ConnectNextWave();
       for (BenchPeer& p : peers_) {
         if (!p.connected || !p.hello_sent) {
           continue;
@@ -171,10 +172,21 @@ class PeerGroup {
     if (!cookie) {
       return;
     }
-    for (size_t i = 0; i < peers_.size(); ++i) {
-      peers_[i].peer = enet_host_connect(host_, &server_, net::kChannelCount, *cookie);
-      if (peers_[i].peer) {
-        peers_[i].peer->data = &peers_[i];
+    cookie_ = cookie;
+  }
+
+  // Connects in small waves: thousands of simultaneous connects only overflow socket buffers.
+  void ConnectNextWave() {
+    constexpr size_t kWave = 50;
+    if (!cookie_ || next_connect_ >= peers_.size() || next_connect_ > Connected() + kWave) {
+      return;
+    }
+    const size_t end = std::min(peers_.size(), next_connect_ + kWave);
+    for (; next_connect_ < end; ++next_connect_) {
+      BenchPeer& p = peers_[next_connect_];
+      p.peer = enet_host_connect(host_, &server_, net::kChannelCount, *cookie_);
+      if (p.peer) {
+        p.peer->data = &p;
       }
     }
   }
@@ -226,6 +238,8 @@ class PeerGroup {
 
   ENetHost* host_ = nullptr;
   ENetAddress server_{};
+  std::optional<uint32_t> cookie_;
+  size_t next_connect_ = 0;
   std::vector<BenchPeer> peers_;
 };
 
