@@ -6,6 +6,8 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/resources.h"
+#include "platform/core/scene_builder.h"
+#include "platform/core/scene_description.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -56,6 +58,23 @@ TEST_F(UiScreenInWorld, SceneComponentRunsTheGalleryAndRoutesInput) {
   input.TouchUp(1, position);
   world.RunFrame(0.016);
   EXPECT_EQ(clicks, 1);
+}
+
+// The one-object scene that brings up the gallery loads through the ordinary scene path.
+TEST_F(UiScreenInWorld, GalleryScenePassesTheSceneLoader) {
+  const char* kScene = R"({"objects": [{"name": "WidgetGallery", "components": [
+      {"kind": "UiScreen", "fields": {"layout": "scenes/WidgetGallery"}}]}]})";
+  SceneParseResult parsed =
+      ParseSceneDescription(nlohmann::json::parse(kScene), "scenes/WidgetGallery.scene.json");
+  ASSERT_TRUE(parsed.Ok());
+  SceneBuildResult built = BuildScene(parsed.description, world, world.ActiveScene());
+  ASSERT_TRUE(built.Ok()) << built.errors[0].Text();
+  ASSERT_EQ(built.roots.size(), 1u);
+  world.RunFrame(0.016);
+  auto* component = built.roots[0].Get()->GetComponent<UiScreenComponent>();
+  ASSERT_NE(component, nullptr);
+  ASSERT_NE(component->Screen(), nullptr);
+  EXPECT_NE(component->Screen()->Root()->FindChild("Sample"), nullptr);
 }
 
 TEST_F(UiScreenInWorld, BadLayoutsAreLoggedAndLeaveTheComponentIdle) {
