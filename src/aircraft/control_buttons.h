@@ -1,0 +1,37 @@
+#pragma once
+// One on-screen flight button. The flags chosen on the button say what a press and a release do:
+// weapons, rudder, camera zoom and cycling, the evasive loop, target unlock, the exterior camera
+// drag, flares and tilt recalibration. Nothing happens unless the plane being flown has both its
+// flight model and its weapons; a camera action with no camera rig ends the press there.
+
+#include "platform/core/component.h"
+
+namespace kestrel::game {
+
+class InputButtons : public Component {
+ public:
+  static constexpr float kRudderYaw = 0.25f;
+
+  // Press with true, release with false.
+  void OnPress(bool isDown);
+  // Bindable forms for the toolkit's button events.
+  void Press() { OnPress(true); }
+  void Release() { OnPress(false); }
+
+  bool missiles = false;
+  bool machinegun = false;
+  bool yawLeft = false;
+  bool yawRight = false;
+  bool zoom = false;
+  bool cam = false;
+  bool postStallManouver = false;
+  bool unlockTarget = false;
+  bool camMove = false;
+  bool flares = false;
+  bool recalibrate = false;
+
+ private:
+  bool warned_no_host_ = false;
+};
+
+}  // namespace kestrel::game

@@ -1,0 +1,146 @@
+#include "aircraft/control_mapping.h"
+
+#include <cmath>
+
+#include "aircraft/control_host.h"
+#include "aircraft/control_phone_tilt.h"
+#include "aircraft/flight_controller.h"
+#include "core/settings.h"
+#include "platform/core/log.h"
+#include "platform/math/scalar.h"
+
+namespace kestrel::game {
+
+namespace {
+
+constexpr float kStickDeadZone = 0.1f;
+constexpr float kStickFineLimit = 0.2f;
+constexpr float kStickFullFrom = 0.75f;
+constexpr float kStickRollFine = 0.01f;
+constexpr float kStickPitchFine = 0.05f;
+constexpr float kStickMid = 0.2f;
+constexpr float kSensitivityOffset = 0.5f;
+constexpr float kTiltRollAdvanced = 0.2f;
+constexpr float kTiltRollSimple = 0.35f;
+constexpr float kSimplePitchDeadZone = 0.01f;
+
+float StickStep(float magnitude, float fine) {
+  if (magnitude <= kStickFineLimit) {
+    return fine;
+  }
+  return magnitude < kStickFullFrom ? kStickMid : 1.0f;
+}
+
+float TiltPitchStep(float magnitude) {
+  if (magnitude < 0.1f) {
+    return 0.001f;
+  }
+  if (magnitude < 0.25f) {
+    return 0.002f;
+  }
+  if (magnitude < 0.4f) {
+    return 0.003f;
+  }
+  if (magnitude < 0.75f) {
+    return 0.004f;
+  }
+  return 0.005f;
+}
+
+}  // namespace
+
+void NintendoController::OnStart() {
+  invertPitch = Settings::GetInvertedAxis() == 1;
+  sensitivity_ = Settings::GetSensitivity() + kSensitivityOffset;
+  CalibrateInputAcceleration();
+}
+
+void NintendoController::CalibrateInputAcceleration() {
+  if (PhoneTilt* tilt = PhoneTilt::Instance()) {
+    tilt->Recalibrate();
+  }
+}
+
+float NintendoController::ShapeGyro(float v, bool invert) const {
+  if (invert) {
+    v = -v;
+  }
+  v = Clamp(v, -1.0f, 1.0f);
+  const float magnitude = std::abs(v);
+  // Also covers a dead zone of 1 or more, which would otherwise divide by zero.
+  if (!(magnitude > gyro_deadzone_)) {
+    return 0.0f;
+  }
+  const float scaled = (magnitude - gyro_deadzone_) / (1.0f - gyro_deadzone_);
+  return std::copysign(std::pow(scaled, gyro_curve_power_), v);
+}
+
+void NintendoController::OnFrame() {
+  ControlHost* host = ControlHost::Current();
+  if (host == nullptr) {
+    if (!warned_no_host_) {
+      warned_no_host_ = true;
+      Log::Warning("[NintendoController] gameplay controller not available; controls idle");
+    }
+    return;
+  }
+  if (!host->PlayRunning() || !host->ControlsAvailable()) {
+    return;
+  }
+  FlightController* flight = host->CurrentFlight();
+  if (flight == nullptr) {
+    return;
+  }
+  if (Settings::GetControlsMobile() == 0) {
+    MapStick(*flight);
+  } else {
+    MapTilt(*flight);
+  }
+}
+
+void NintendoController::MapStick(FlightController& flight) {
+  const ThumbStick* stick = ControlHost::Current()->Stick();
+  if (stick == nullptr) {
+    if (!warned_no_stick_) {
+      warned_no_stick_ = true;
+      Log::Warning("[NintendoController] thumb stick not available; roll and pitch held at 0");
+    }
+    flight.rollInput = 0.0f;
+    flight.pitchInput = 0.0f;
+    return;
+  }
+  const float sx = stick->JoystickX();
+  const float sy = stick->JoystickY();
+  const float ax = std::abs(sx);
+  const float ay = std::abs(sy);
+  flight.rollInput =
+      ax <= kStickDeadZone ? 0.0f : sx * sensitivity_ * StickStep(ax, kStickRollFine);
+  float pitch = ay <= kStickDeadZone ? 0.0f : sy * sensitivity_ * StickStep(ay, kStickPitchFine);
+  if (invertPitch) {
+    pitch = -pitch;
+  }
+  flight.pitchInput = pitch;
+}
+
+void NintendoController::MapTilt(FlightController& flight) {
+  const PhoneTilt* tilt = PhoneTilt::Instance();
+  if (tilt == nullptr || ControlHost::Current()->AnyPanelActiveWithoutPausePanel()) {
+    flight.rollInput = 0.0f;
+    flight.pitchInput = 0.0f;
+    return;
+  }
+  gyro_filtered_ =
+      gyro_filtered_ + (Vector2(tilt->X, tilt->Y) - gyro_filtered_) * Clamp01(gyro_low_pass_);
+  const float f = Clamp(gyro_filtered_.x, -1.0f, 1.0f);
+  const bool simple = Settings::GetControls() == 0;
+  const float k = simple ? kTiltRollSimple : kTiltRollAdvanced;
+  flight.rollInput = sensitivity_ * k * ShapeGyro(f, false);
+
+  float y = tilt->Y;
+  if (simple && std::abs(y) < kSimplePitchDeadZone) {
+    y = 0.0f;
+  }
+  flight.pitchInput = sensitivity_ * TiltPitchStep(std::abs(tilt->Y)) * y;
+}
+
+}  // namespace kestrel::game

@@ -1,0 +1,449 @@
+// The control mapping from stick, tilt, buttons and throttle slider to the plane's inputs, with
+// the gameplay controller, weapons, cameras and stick replaced by recording fakes and the phone's
+// sensors by the scripted input.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "aircraft/control_buttons.h"
+#include "aircraft/control_host.h"
+#include "aircraft/control_mapping.h"
+#include "aircraft/control_phone_tilt.h"
+#include "aircraft/control_throttle.h"
+#include "aircraft/flight_controller.h"
+#include "aircraft/flight_controller_host.h"
+#include "aircraft/flight_kinds.h"
+#include "core/settings.h"
+#include "platform/core/frame_stepper.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/prefs/memory_preference_store.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/ui/slider.h"
+
+namespace kestrel::game {
+namespace {
+
+constexpr double kFrame = 0.02;
+
+class FakeControls : public ControlHost,
+                     public FlightHost,
+                     public PlaneWeapons,
+                     public CameraRig,
+                     public ThumbStick {
+ public:
+  // ControlHost
+  bool PlayRunning() const override { return running; }
+  bool ControlsAvailable() const override { return controls; }
+  FlightController* CurrentFlight() override { return flight; }
+  PlaneWeapons* CurrentWeapons() override { return has_weapons ? this : nullptr; }
+  CameraRig* Cameras() override { return has_rig ? this : nullptr; }
+  ThumbStick* Stick() override { return this; }
+  bool HasInterface() const override { return true; }
+  bool AnyPanelActiveWithoutPausePanel() const override { return panel_up; }
+  void ShowCalibratingTextFor2Seconds() override { calls.push_back("calibrating text"); }
+  void SetUpdateSliderThrottle(bool update) override { update_slider = update; }
+  // FlightHost
+  bool SpawnFromAir() const override { return true; }
+  bool WinOrFail() const override { return false; }
+  void JobComplete(bool) override {}
+  bool HasCameraRig() const override { return false; }
+  bool CameraZoomed() const override { return false; }
+  void PlayHighAltitudeVoice() override {}
+  std::vector<TrackedMissile*> EnemyMissiles() override { return {}; }
+  FlightDisplay* Display() override { return nullptr; }
+  // PlaneWeapons
+  void FireMissile() override { calls.push_back("missile"); }
+  void FireMachineGun(bool fire) override { calls.push_back(fire ? "gun on" : "gun off"); }
+  void FireFlares() override { calls.push_back("flares"); }
+  void UnlockCurrentTarget() override { calls.push_back("unlock"); }
+  // CameraRig
+  bool Zoomed() const override { return zoomed; }
+  void Zoom(bool zoom_in) override {
+    zoomed = zoom_in;
+    calls.push_back(zoom_in ? "zoom in" : "zoom out");
+  }
+  void NextCamera() override { calls.push_back("next camera"); }
+  void SetExteriorCamPressed(bool pressed) override {
+    calls.push_back(pressed ? "cam drag" : "cam drag end");
+  }
+  // ThumbStick
+  float JoystickX() const override { return stick_x; }
+  float JoystickY() const override { return stick_y; }
+
+  bool running = true;
+  bool controls = true;
+  bool has_weapons = true;
+  bool has_rig = true;
+  bool panel_up = false;
+  bool zoomed = false;
+  bool update_slider = true;
+  float stick_x = 0.0f;
+  float stick_y = 0.0f;
+  FlightController* flight = nullptr;
+  std::vector<const char*> calls;
+};
+
+class ControlFixture : public testing::Test {
+ protected:
+  ControlFixture() {
+    RegisterPhysicsComponents();
+    RegisterFlightKinds();
+    Prefs::SetCurrent(&store);
+    Settings::gameMode = Settings::GameModes::Campaign;
+    Settings::SetControls(1);
+    Settings::SetControlsMobile(0);
+    Settings::SetSensitivity(0.7f);  // the mapping's sensitivity: 1.2
+    Settings::SetInvertedAxis(0);
+    ControlHost::SetCurrent(&fake);
+    FlightHost::SetCurrent(&fake);
+    Input::SetCurrent(&input);
+    world.MakeCurrent();
+    world.Time().SetFixedStep(kFrame);
+
+    Object& plane = world.CreateObject("plane");
+    plane.GetTransform().SetPosition(Vector3(0.0f, 500.0f, 0.0f));
+    plane.AddComponent<BoxCollider>()->size = Vector3(2.0f, 2.0f, 2.0f);
+    plane.AddComponent<RigidBody>()->SetMass(1000.0f);
+    flight = plane.AddComponent<FlightController>();
+    flight->maxSpeed = 10000.0f;
+    flight->Init();
+    fake.flight = flight;
+  }
+  ~ControlFixture() override {
+    Input::SetCurrent(nullptr);
+    FlightHost::SetCurrent(nullptr);
+    ControlHost::SetCurrent(nullptr);
+    Prefs::SetCurrent(nullptr);
+  }
+
+  NintendoController& MakeMapping() {
+    return *world.CreateObject("controller").AddComponent<NintendoController>();
+  }
+  PhoneTilt& MakeTilt() { return *world.CreateObject("tilt").AddComponent<PhoneTilt>(); }
+  InputButtons& MakeButton(const char* name) {
+    return *world.CreateObject(name).AddComponent<InputButtons>();
+  }
+  void Frames(int count) { stepper.Step(count, kFrame); }
+
+  MemoryPreferenceStore store;
+  Input input;
+  FakeControls fake;
+  World world;
+  PhysicsWorld physics{world};
+  FrameStepper stepper{world};
+  FlightController* flight = nullptr;
+};
+
+// --- thumb stick and tilt ----------------------------------------------------------------------
+
+TEST_F(ControlFixture, StickStepsDeadZoneAndInvertedPitch) {
+  struct Case {
+    float stick, roll, pitch, inverted_pitch;
+  };
+  const float s = 1.2f;
+  const Case cases[] = {
+      {0.1f, 0.0f, 0.0f, 0.0f},
+      {0.15f, 0.15f * 0.01f * s, 0.15f * 0.05f * s, -0.15f * 0.05f * s},
+      {0.2f, 0.2f * 0.01f * s, 0.2f * 0.05f * s, -0.2f * 0.05f * s},
+      {-0.5f, -0.5f * 0.2f * s, -0.5f * 0.2f * s, 0.5f * 0.2f * s},
+      {0.75f, 0.75f * s, 0.75f * s, -0.75f * s},
+      {-1.0f, -1.0f * s, -1.0f * s, 1.0f * s},
+  };
+  MakeMapping();
+  Frames(1);
+  for (bool inverted : {false, true}) {
+    Settings::SetInvertedAxis(inverted ? 1 : 0);
+    NintendoController& mapping = MakeMapping();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.stick);
+      fake.stick_x = c.stick;
+      fake.stick_y = c.stick;
+      Frames(1);
+      EXPECT_EQ(mapping.invertPitch, inverted);
+      EXPECT_NEAR(flight->rollInput, c.roll, 1e-6f);
+      EXPECT_NEAR(flight->pitchInput, inverted ? c.inverted_pitch : c.pitch, 1e-6f);
+    }
+    Destroy(&mapping.GetObject());
+  }
+}
+
+TEST_F(ControlFixture, NothingIsWrittenWhileControlsAreUnavailable) {
+  MakeMapping();
+  fake.controls = false;
+  fake.stick_x = 1.0f;
+  flight->rollInput = 0.3f;
+  Frames(3);
+  EXPECT_FLOAT_EQ(flight->rollInput, 0.3f);
+  fake.controls = true;
+  Frames(1);
+  EXPECT_NEAR(flight->rollInput, 1.2f, 1e-6f);
+}
+
+TEST_F(ControlFixture, TiltPitchBandsAndRollCurve) {
+  Settings::SetControlsMobile(1);
+  PhoneTilt& tilt = MakeTilt();
+  MakeMapping();
+  Frames(1);
+  tilt.SetEnabled(false);  // the test writes X and Y itself
+  struct Case {
+    bool simple;
+    float x, y, roll, pitch;
+  };
+  const float s = 1.2f;
+  const Case cases[] = {
+      {false, 0.05f, 0.005f, 0.0f, s * 0.001f * 0.005f},
+      {true, 0.05f, 0.005f, 0.0f, 0.0f},
+      {false, 0.525f, 0.1f, s * 0.2f * 0.5f, s * 0.002f * 0.1f},
+      {true, -0.525f, -0.3f, -s * 0.35f * 0.5f, -s * 0.003f * 0.3f},
+      {false, 1.0f, 0.4f, s * 0.2f, s * 0.004f * 0.4f},
+      {false, 2.0f, -0.75f, s * 0.2f, -s * 0.005f * 0.75f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    Settings::SetControls(c.simple ? 0 : 1);
+    tilt.X = c.x;
+    tilt.Y = c.y;
+    Frames(1);
+    EXPECT_NEAR(flight->rollInput, c.roll, 1e-6f);
+    EXPECT_NEAR(flight->pitchInput, c.pitch, 1e-7f);
+  }
+
+  fake.panel_up = true;
+  Frames(1);
+  EXPECT_EQ(flight->rollInput, 0.0f);
+  EXPECT_EQ(flight->pitchInput, 0.0f);
+}
+
+TEST_F(ControlFixture, TiltWithoutATiltReaderHoldsRollAndPitchAtZero) {
+  Settings::SetControlsMobile(1);
+  MakeMapping();
+  flight->rollInput = 0.5f;
+  flight->pitchInput = 0.5f;
+  Frames(1);
+  EXPECT_EQ(flight->rollInput, 0.0f);
+  EXPECT_EQ(flight->pitchInput, 0.0f);
+}
+
+TEST_F(ControlFixture, ShapeGyroRescalesFromTheDeadZone) {
+  NintendoController& mapping = MakeMapping();
+  EXPECT_EQ(mapping.ShapeGyro(0.05f, false), 0.0f);
+  EXPECT_NEAR(mapping.ShapeGyro(0.525f, false), 0.5f, 1e-6f);
+  EXPECT_NEAR(mapping.ShapeGyro(0.525f, true), -0.5f, 1e-6f);
+  EXPECT_FLOAT_EQ(mapping.ShapeGyro(-3.0f, false), -1.0f);
+}
+
+// --- the phone's tilt --------------------------------------------------------------------------
+
+class PhoneTiltTest : public ControlFixture {
+ protected:
+  PhoneTiltTest() {
+    input.SetAccelerometerAvailable(true);
+    input.SetOrientation(ScreenOrientation::kPortrait);
+    Upright();
+  }
+  // Held upright facing the player; gravity along the screen's -y.
+  void Upright() { input.SetDeviceAcceleration(Vector3(0.0f, -1.0f, 0.0f)); }
+  static constexpr float kRadians = 3.14159265f / 180.0f;
+};
+
+TEST_F(PhoneTiltTest, ClockwiseRollAndTopAwayReadPositive) {
+  PhoneTilt& tilt = MakeTilt();
+  tilt.smoothing = 0.0f;
+  Frames(1);
+  const float a = 15.0f * kRadians;
+  // Rolled clockwise by 15 degrees: the right edge dips.
+  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Frames(1);
+  EXPECT_NEAR(tilt.X, 0.8f * 0.5f, 1e-3f);
+  EXPECT_NEAR(tilt.Y, 0.0f, 1e-3f);
+  // Top edge 15 degrees away: the screen turns up towards the sky.
+  input.SetDeviceAcceleration(Vector3(0.0f, -std::cos(a), -std::sin(a)));
+  Frames(1);
+  EXPECT_NEAR(tilt.X, 0.0f, 1e-3f);
+  EXPECT_NEAR(tilt.Y, 0.8f * 0.5f, 1e-3f);
+  // Past the full-deflection angle the reading stops at the sensitivity.
+  input.SetDeviceAcceleration(Vector3(-std::sin(3.0f * a), -std::cos(3.0f * a), 0.0f));
+  Frames(1);
+  EXPECT_NEAR(tilt.X, -0.8f, 1e-3f);
+}
+
+TEST_F(PhoneTiltTest, RecalibrateMakesTheCurrentPoseNeutral) {
+  PhoneTilt& tilt = MakeTilt();
+  tilt.smoothing = 0.0f;
+  const float a = 20.0f * kRadians;
+  input.SetDeviceAcceleration(Vector3(0.0f, -std::cos(a), -std::sin(a)));
+  Frames(1);
+  EXPECT_GT(tilt.Y, 0.4f);
+  tilt.Recalibrate();
+  Frames(1);
+  EXPECT_NEAR(tilt.Y, 0.0f, 1e-3f);
+  EXPECT_NEAR(tilt.X, 0.0f, 1e-3f);
+}
+
+TEST_F(PhoneTiltTest, APoseAtTheIdentityNeitherCalibratesNorMovesTheValues) {
+  PhoneTilt& tilt = MakeTilt();
+  tilt.smoothing = 0.0f;
+  const float a = 10.0f * kRadians;
+  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Frames(1);
+  const float x = tilt.X;
+  // Within 0.1 degrees of upright: the sensors are taken to have given nothing.
+  input.SetDeviceAcceleration(Vector3(0.001f, -1.0f, 0.0f));
+  tilt.Recalibrate();
+  EXPECT_EQ(tilt.X, x);
+  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Frames(1);
+  EXPECT_NEAR(tilt.X, x, 1e-5f);
+}
+
+TEST_F(PhoneTiltTest, PausedFramesKeepTheValuesFinite) {
+  PhoneTilt& tilt = MakeTilt();
+  const float a = 10.0f * kRadians;
+  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Frames(5);
+  const float x = tilt.X;
+  world.Time().SetTimeScale(0.0);
+  Frames(100);
+  EXPECT_TRUE(std::isfinite(tilt.X));
+  EXPECT_TRUE(std::isfinite(tilt.Y));
+  EXPECT_EQ(tilt.X, x);
+  world.Time().SetTimeScale(1.0);
+  Frames(50);
+  EXPECT_NEAR(tilt.X, 0.8f / 3.0f, 1e-3f);
+}
+
+TEST_F(PhoneTiltTest, OnlyOneLivesAtATime) {
+  PhoneTilt& first = MakeTilt();
+  const Handle<Object> second = MakeTilt().GetObject().Handle();
+  Frames(1);
+  EXPECT_EQ(PhoneTilt::Instance(), &first);
+  EXPECT_FALSE(second) << "the second reader removed its own object";
+}
+
+// --- buttons -----------------------------------------------------------------------------------
+
+TEST_F(ControlFixture, RudderButtonsHoldYawUntilReleased) {
+  InputButtons& left = MakeButton("left");
+  left.yawLeft = true;
+  InputButtons& right = MakeButton("right");
+  right.yawRight = true;
+  left.OnPress(true);
+  EXPECT_FLOAT_EQ(flight->yawInput, -0.25f);
+  right.OnPress(true);
+  EXPECT_FLOAT_EQ(flight->yawInput, 0.25f);
+  left.OnPress(false);
+  EXPECT_FLOAT_EQ(flight->yawInput, 0.0f);
+}
+
+TEST_F(ControlFixture, ButtonsActInFlagOrderAndStopAtAMissingCameraRig) {
+  InputButtons& button = MakeButton("all");
+  button.missiles = true;
+  button.machinegun = true;
+  button.zoom = true;
+  button.flares = true;
+  button.camMove = true;
+  button.OnPress(true);
+  button.OnPress(false);
+  EXPECT_EQ(fake.calls, (std::vector<const char*>{"missile", "gun on", "zoom in", "cam drag",
+                                                  "flares", "gun off", "cam drag end"}));
+
+  fake.calls.clear();
+  fake.has_rig = false;
+  button.OnPress(true);
+  EXPECT_EQ(fake.calls, (std::vector<const char*>{"missile", "gun on"}));
+}
+
+TEST_F(ControlFixture, APlaneWithoutWeaponsIgnoresEveryButton) {
+  fake.has_weapons = false;
+  InputButtons& button = MakeButton("rudder");
+  button.yawLeft = true;
+  button.cam = true;
+  button.OnPress(true);
+  EXPECT_EQ(flight->yawInput, 0.0f);
+  EXPECT_TRUE(fake.calls.empty());
+
+  fake.flight = nullptr;
+  fake.has_weapons = true;
+  button.OnPress(true);
+  EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(ControlFixture, RecalibrateButtonShowsTheCalibratingText) {
+  InputButtons& button = MakeButton("recalibrate");
+  button.recalibrate = true;
+  button.OnPress(true);
+  EXPECT_TRUE(fake.calls.empty()) << "no tilt reader, nothing to recalibrate";
+
+  MakeTilt();
+  LogCapture capture;
+  button.OnPress(true);
+  EXPECT_EQ(capture.Count("Recalibrate Gyro"), 1);
+  EXPECT_EQ(fake.calls, std::vector<const char*>{"calibrating text"});
+}
+
+TEST_F(ControlFixture, LoopButtonStartsAndStopsTheEvasiveLoop) {
+  InputButtons& button = MakeButton("loop");
+  button.postStallManouver = true;
+  Frames(60);
+  button.OnPress(true);
+  EXPECT_TRUE(flight->PostStallRunning());
+  button.OnPress(false);
+  EXPECT_FALSE(flight->PostStallRunning());
+}
+
+// --- throttle slider ---------------------------------------------------------------------------
+
+class ThrottleTest : public ControlFixture {
+ protected:
+  ThrottleTest() {
+    throttle = world.CreateObject("throttle").AddComponent<ThrottleSlider>();
+    throttle->slider = &widget;
+  }
+  Slider widget{"slider_throttle"};
+  ThrottleSlider* throttle = nullptr;
+};
+
+TEST_F(ThrottleTest, PressingBrakesForOneFrame) {
+  widget.SetValue(0.2f);
+  Frames(2);
+  EXPECT_FLOAT_EQ(flight->throttle, 0.2f);
+  throttle->OnPress(true);
+  EXPECT_FALSE(fake.update_slider);
+  Frames(1);
+  EXPECT_NEAR(flight->throttle, -0.3f, 1e-6f);
+  Frames(1);
+  EXPECT_FLOAT_EQ(flight->throttle, 0.2f);
+  throttle->OnPress(false);
+  EXPECT_TRUE(fake.update_slider);
+}
+
+TEST_F(ThrottleTest, ReleasedSliderCreepsBackPastTheBrake) {
+  widget.SetValue(0.05f);
+  int braking_frames = 0;
+  for (int i = 0; i < 200; ++i) {
+    Frames(1);
+    if (flight->throttleInput < 0.15f) {
+      ++braking_frames;
+    }
+  }
+  // 0.2 - 0.15 x 0.98^n passes 0.15 at the 55th frame.
+  EXPECT_EQ(braking_frames, 54);
+  EXPECT_NEAR(widget.Value(), 0.2f - 0.15f * std::pow(0.98f, 200.0f), 1e-5f);
+
+  throttle->OnPress(true);
+  widget.SetValue(0.05f);
+  Frames(10);
+  EXPECT_FLOAT_EQ(widget.Value(), 0.05f) << "a held slider stays where the player holds it";
+}
+
+}  // namespace
+}  // namespace kestrel::game
