@@ -391,7 +391,9 @@ void Vehicle::ApplySkin(int skin_id) {
       copy->EnableKeyword(kDetailKeyword);
       copy->SetTexture(kDetailMap, texture);
     } else {
-      copy->SetTexture(kDetailMap, nullptr);
+      if (copy->HasProperty(kDetailMap)) {
+        copy->SetTexture(kDetailMap, nullptr);
+      }
       copy->DisableKeyword(kDetailKeyword);
     }
   }
@@ -596,7 +598,9 @@ void Vehicle::RefreshMaterials() {
     return;
   }
   for (const std::shared_ptr<Material>& copy : instanced_materials) {
-    if (copy->HasProperty(kDetailMap)) {
+    // Only shaders that draw a detail map take the scale.
+    const Shader* shader = copy->GetShader().get();
+    if (shader != nullptr && shader->FindProperty(kDetailMap) != nullptr) {
       copy->SetFloat(kDetailScale, refresh_materials < 2 ? 1.0f : 0.5f);
       --refresh_materials;
     }
