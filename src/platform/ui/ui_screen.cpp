@@ -10,6 +10,12 @@ UiScreen::UiScreen(const std::string& scene_file, const std::string& localizatio
                    Vector2 screen_pixels) {
   localization_.LoadDirectory(localization_directory);
   root_ = LoadUiScene(scene_file, screen_pixels, &shaper_, &localization_);
+  if (root_ != nullptr) {
+    for (std::string_view language : kLanguageNames) {
+      root_->RegisterMethod("Language." + std::string(language),
+                            [this, language] { localization_.SetLanguage(language); });
+    }
+  }
 }
 
 void UiScreen::Frame(const Input& input, float scaled_dt, float unscaled_dt) {

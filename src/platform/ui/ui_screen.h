@@ -3,7 +3,8 @@
 // the language tables, the root built from a scene file, and its drawing through the renderer.
 // Each frame: Frame() routes the input and advances tweens and springs; Draw() renders the
 // interface over whatever was drawn before. A file that fails to build leaves an empty screen
-// (Root() null) that does nothing, with the reasons logged.
+// (Root() null) that does nothing, with the reasons logged. Buttons may switch the language with
+// the click methods "Language.English", "Language.Japanese"... (one per interface language).
 
 #include <memory>
 #include <string>

@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 
 namespace kestrel {
 namespace {
@@ -58,6 +59,13 @@ TEST_F(UiScreenInWorld, SceneComponentRunsTheGalleryAndRoutesInput) {
   input.TouchUp(1, position);
   world.RunFrame(0.016);
   EXPECT_EQ(clicks, 1);
+
+  // The language row switches every label at once.
+  EXPECT_TRUE(root->InvokeMethod("Language.Hindi"));
+  EXPECT_EQ(component->Screen()->GetLocalization().Language(), "Hindi");
+  auto* title = dynamic_cast<Label*>(root->FindChild("Title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->Text(), component->Screen()->GetLocalization().Get("gallery_title"));
 }
 
 // The one-object scene that brings up the gallery loads through the ordinary scene path.
