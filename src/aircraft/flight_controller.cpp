@@ -173,7 +173,15 @@ void FlightController::OnStep() {
     return;
   }
   RigidBody* body = rb.Get();
-  if (!isFlying || body == nullptr) {
+  if (!isFlying) {
+    if (!warned_no_take_off_) {
+      warned_no_take_off_ = true;
+      Log::Warning("[FlightController] carrier take-off not available on {0}; the plane stays put",
+                   GetObject().Name());
+    }
+    return;
+  }
+  if (body == nullptr) {
     return;
   }
   const float dt = static_cast<float>(GetWorld().Time().FixedStep());

@@ -136,6 +136,7 @@ class FlightController : public Component, public ContactListener {
   bool one_time_higher_speed_ = false;
   bool warned_no_host_ = false;
   bool warned_no_display_ = false;
+  bool warned_no_take_off_ = false;
 };
 
 }  // namespace kestrel::game

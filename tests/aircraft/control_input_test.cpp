@@ -321,6 +321,18 @@ TEST_F(PhoneTiltTest, PausedFramesKeepTheValuesFinite) {
   EXPECT_NEAR(tilt.X, 0.8f / 3.0f, 1e-3f);
 }
 
+TEST_F(PhoneTiltTest, GyroscopeRollReadsLikeGravityRoll) {
+  input.SetGyroAvailable(true);
+  PhoneTilt& tilt = MakeTilt();
+  tilt.smoothing = 0.0f;
+  Frames(1);
+  // Clockwise as the player sees the screen: about the axis out of the screen, negatively.
+  input.SetDeviceRotationRate(Vector3(0.0f, 0.0f, -15.0f * kRadians), 1.0f);
+  Frames(1);
+  EXPECT_NEAR(tilt.X, 0.8f * 0.5f, 1e-3f);
+  EXPECT_NEAR(tilt.Y, 0.0f, 1e-3f);
+}
+
 TEST_F(PhoneTiltTest, OnlyOneLivesAtATime) {
   PhoneTilt& first = MakeTilt();
   const Handle<Object> second = MakeTilt().GetObject().Handle();
