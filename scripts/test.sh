@@ -27,3 +27,6 @@ echo "== headless run"
 build/bin/kestrel --headless --frames 120 --profile build/test-output/headless-profile.db
 echo "== offscreen showcase"
 build/bin/kestrel --offscreen --frames 3 --screenshot build/test-output/showcase.png
+echo "== offscreen widget gallery"
+build/bin/kestrel --scene WidgetGallery --offscreen --frames 3 \
+  --profile build/test-output/gallery-profile.db --screenshot build/test-output/widget_gallery.png

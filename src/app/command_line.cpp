@@ -49,6 +49,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.profile)) {
         return result;
       }
+    } else if (a == "--name-server") {
+      if (!value(o.name_server)) {
+        return result;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) {
         return result;
@@ -75,6 +79,7 @@ std::string CommandLineHelp() {
          "  --scene NAME       start in the named scene\n"
          "  --assets DIR       content folder (default: the project's assets/)\n"
          "  --profile FILE     saved profile (default: the user's data folder)\n"
+         "  --name-server H:P  room service for battles (default: a server inside the game)\n"
          "  --check-content    load every scene, template and data file in the content folder,\n"
          "                     report every error, and exit non-zero if there was one\n"
          "  --help             show this text\n";

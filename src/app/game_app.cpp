@@ -6,7 +6,9 @@
 #include <memory>
 #include <thread>
 
+#include "app/display.h"
 #include "app/registration.h"
+#include "multiplayer/room_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr const char* kStartScene = "Start";
 constexpr double kFrameLength = 1.0 / 60.0;
+constexpr int kDisplayWidth = 1280;
+constexpr int kDisplayHeight = 720;
 
 volatile std::sig_atomic_t g_stop_requested = 0;
 
@@ -104,8 +108,10 @@ int RunGame(const CommandLine& options) {
     return 2;
   }
   RegisterAllKinds();
-  // Headless runs keep off the sound card; the silent device still runs every voice's clock.
-  AudioSession audio(options.headless ? AudioOutput::kSilent : AudioOutput::kSystem);
+  game::RoomService::Configure(options.name_server);
+  // Runs with no display keep off the sound card; the silent device still runs every clock.
+  AudioSession audio(options.headless || options.offscreen ? AudioOutput::kSilent
+                                                           : AudioOutput::kSystem);
 
   std::unique_ptr<PreferenceStore> store = OpenSqlitePreferenceStore(options.profile);
   CurrentStore current_store(store.get());
@@ -120,6 +126,14 @@ int RunGame(const CommandLine& options) {
   AppEventSubscription on_quit =
       AppEvents::Subscribe(AppEvent::kQuit, [&store] { store->EndFrame(); });
 
+  std::unique_ptr<Display> display;
+  if (!options.headless) {
+    display = Display::Open(world, options.offscreen, kDisplayWidth, kDisplayHeight);
+    if (!display) {
+      return 1;
+    }
+  }
+
   SceneManager scenes(world);
   const std::string start = options.scene.empty() ? kStartScene : options.scene;
   std::shared_ptr<SceneLoadOperation> start_load = scenes.LoadAsync(start);
@@ -130,9 +144,10 @@ int RunGame(const CommandLine& options) {
   // A fixed frame budget runs as fast as it can (tests, benchmarks); an open-ended run keeps to
   // the display's pace so it does not spin a core.
   const bool paced = !options.frames.has_value();
-  if (paced) {
+  if (paced && options.headless) {
     Log::Info("[App] running headless in scene {0}; Ctrl-C quits", start);
   }
+  int result = 0;
   RealTimeSource clock;
   double last = clock.Now();
   for (long frame = 0; !options.frames || frame < *options.frames; ++frame) {
@@ -140,8 +155,20 @@ int RunGame(const CommandLine& options) {
       break;
     }
     double now = clock.Now();
-    world.RunFrame(now - last);
+    // Offscreen frames are evenly spaced, so that a run always draws the same picture.
+    world.RunFrame(options.offscreen ? kFrameLength : now - last);
     last = now;
+    if (display) {
+      const bool last_frame = options.frames && frame + 1 == *options.frames;
+      if (last_frame && !options.screenshot.empty() &&
+          !display->WriteScreenshot(options.screenshot)) {
+        result = 1;
+      }
+      display->Present();
+      if (display->QuitRequested()) {
+        break;
+      }
+    }
     if (start_load && start_load->IsDone()) {
       if (!start_load->Succeeded()) {
         Log::Error("[App] the start scene {0} could not be loaded", start);
@@ -160,7 +187,8 @@ int RunGame(const CommandLine& options) {
   }
   world.Quit();
   AppEvents::RaiseQuit();
-  return 0;
+  game::RoomService::Shutdown();
+  return result;
 }
 
 }  // namespace kestrel::app

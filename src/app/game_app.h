@@ -1,5 +1,6 @@
 #pragma once
-// The game's run loop without a window: content root, profile, world and start scene, then
+// The game's run loop: content root, profile, world, a window or offscreen display unless
+// headless, and the start scene, then
 // frames until the frame budget is spent, the game quits or the process is asked to stop
 // (SIGINT, SIGTERM). Every frame's profile changes are committed at its end, and once more at
 // quit, so stopping the process at any point keeps every finished frame.

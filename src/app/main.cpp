@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   if (options.check_content) {
     return kestrel::app::CheckContentFolder(options);
   }
-  if (options.headless) {
+  if (options.headless || !options.scene.empty()) {
     return kestrel::app::RunGame(options);
   }
   kestrel::app::DemoViewOptions demo;

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_module.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/ui_screen_component.h"
 
 namespace kestrel::app {
 
@@ -13,6 +14,7 @@ void RegisterAllKinds() {
   RegisterPhysicsComponents();
   RegisterAudio();
   RegisterAnimation();
+  RegisterUiComponents();
   game::RegisterCoreDataAssets();
 }
 
