@@ -285,6 +285,19 @@ TEST_F(FlightFixture, SimpleSchemeLevelsTheWingsUntilTheStickMoves) {
   EXPECT_NEAR(flight.GetObject().GetTransform().EulerAngles().z, 30.0f * 0.98f, 1e-2f);
 }
 
+TEST_F(FlightFixture, SimpleSchemeMovesTheColliderGroupUnderThePlaneForGood) {
+  Object& group = world.CreateObject("colliders");
+  FlightController& flight = MakePlane(0.02);
+  flight.colliders = &group;
+  flight.ControlsType(false);
+  EXPECT_EQ(group.Parent(), nullptr);
+  flight.ControlsType(true);
+  EXPECT_EQ(group.Parent(), &flight.GetObject());
+  flight.ControlsType(false);
+  EXPECT_FALSE(flight.simpleControls);
+  EXPECT_EQ(group.Parent(), &flight.GetObject());
+}
+
 TEST_F(FlightFixture, NothingRunsUntilPlayRuns) {
   host.running = false;
   FlightController& flight = MakePlane(0.02);
