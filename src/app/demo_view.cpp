@@ -4,7 +4,10 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_source.h"
 #include "platform/render/gl_renderer.h"
@@ -55,6 +58,48 @@ struct Orbit {
   }
 };
 
+// The jet's engine loop, its pitch rising as the camera closes in; G fires a gun burst and M a
+// missile. Sounds that are missing from the content are simply not played.
+class ShowcaseSound {
+ public:
+  ShowcaseSound() : device_(AudioDevice::Current()) {
+    engine_ = device_.CreateVoice();
+    device_.SetClip(engine_, Resources::Load<AudioClip>("sounds/sfx/engine_player"));
+    device_.SetLoop(engine_, true);
+    device_.SetGain(engine_, 0.6f);
+    device_.Play(engine_);
+    gun_ = Resources::Load<AudioClip>("sounds/sfx/gun");
+    missile_ = Resources::Load<AudioClip>("sounds/sfx/missile_launch");
+  }
+  ~ShowcaseSound() { device_.DestroyVoice(engine_); }
+  ShowcaseSound(const ShowcaseSound&) = delete;
+  ShowcaseSound& operator=(const ShowcaseSound&) = delete;
+
+  void Update(const Input& input, float distance) {
+    device_.SetPitch(engine_, 0.8f + 0.5f * (1.0f - std::clamp(distance / 400.0f, 0.0f, 1.0f)));
+    if (input.GetKeyDown(Key::kG)) {
+      OneShot(gun_);
+    }
+    if (input.GetKeyDown(Key::kM)) {
+      OneShot(missile_);
+    }
+  }
+
+ private:
+  void OneShot(const std::shared_ptr<AudioClip>& clip) {
+    if (clip) {
+      VoiceId voice = device_.CreateTransientVoice();
+      device_.SetClip(voice, clip);
+      device_.Play(voice);
+    }
+  }
+
+  AudioDevice& device_;
+  VoiceId engine_;
+  std::shared_ptr<AudioClip> gun_;
+  std::shared_ptr<AudioClip> missile_;
+};
+
 }  // namespace
 
 int RunDemoView(const DemoViewOptions& options) {
@@ -74,6 +119,7 @@ int RunDemoView(const DemoViewOptions& options) {
   SdlInputSource source;
   Input::SetCurrent(&input);
   Orbit orbit;
+  ShowcaseSound sound;
   const long frames = options.frames.value_or(options.offscreen ? 1 : -1);
   const Vector3 focus = scene.Focus();
   const Quaternion base_rotation = scene.Jets().empty() ? Quaternion() : scene.Jets()[0].rotation;
@@ -95,6 +141,7 @@ int RunDemoView(const DemoViewOptions& options) {
       break;
     }
     orbit.Update(input, dt);
+    sound.Update(input, orbit.distance);
     if (!scene.Jets().empty()) {
       // A slow rock of the wings so that the window view is alive.
       const float roll = 6.0f * static_cast<float>(std::sin(elapsed * 0.7));

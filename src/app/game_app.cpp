@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/demo_view.h"
 #include "app/display.h"
 #include "app/registration.h"
 #include "multiplayer/room_service.h"
@@ -100,6 +101,19 @@ int CheckContentFolder(const CommandLine& options) {
   }
   std::printf("content check of %s: %zu problem(s)\n", folder.string().c_str(), problems.size());
   return problems.empty() ? 0 : 1;
+}
+
+int RunShowcase(const CommandLine& options) {
+  if (!UseContentFolder(ContentFolder(options))) {
+    return 2;
+  }
+  RegisterAllKinds();
+  AudioSession audio(options.offscreen ? AudioOutput::kSilent : AudioOutput::kSystem);
+  DemoViewOptions demo;
+  demo.offscreen = options.offscreen;
+  demo.frames = options.frames;
+  demo.screenshot = options.screenshot;
+  return RunDemoView(demo);
 }
 
 int RunGame(const CommandLine& options) {

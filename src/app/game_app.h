@@ -13,6 +13,9 @@ namespace kestrel::app {
 // folder that does not exist.
 int RunGame(const CommandLine& options);
 
+// The showcase view (window, or offscreen with --offscreen) with its sound, on the content folder.
+int RunShowcase(const CommandLine& options);
+
 // Runs the content check over the content folder and prints every problem. 0 when sound.
 int CheckContentFolder(const CommandLine& options);
 

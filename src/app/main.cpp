@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/demo_view.h"
 #include "app/game_app.h"
 
 int main(int argc, char** argv) {
@@ -24,9 +23,5 @@ int main(int argc, char** argv) {
   if (options.headless || !options.scene.empty()) {
     return kestrel::app::RunGame(options);
   }
-  kestrel::app::DemoViewOptions demo;
-  demo.offscreen = options.offscreen;
-  demo.frames = options.frames;
-  demo.screenshot = options.screenshot;
-  return kestrel::app::RunDemoView(demo);
+  return kestrel::app::RunShowcase(options);
 }
