@@ -1,9 +1,9 @@
 #pragma once
 // Maps the throttle slider to the throttle of the plane being flown. Released, the slider creeps
 // back up to 0.2 (between the brake and thrust thresholds of the flight model), so only a held
-// slider brakes. Pressing it hands the slider to the player and, for that frame's physics steps,
-// sets the throttle to the slider value minus 0.5, a one-frame brake below 0.5 that the tuning
-// of the take-off relies on.
+// slider brakes. Pressing it hands the slider to the player and sets the throttle to the slider
+// value minus 0.5 until the frame's own update, so a press below 0.5 brakes for the physics steps
+// of that one frame.
 
 #include "platform/core/component.h"
 #include "platform/math/vector.h"
