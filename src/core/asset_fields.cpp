@@ -6,30 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/json_file.h"
+
 namespace kestrel::game {
 namespace {
-
-std::string TypeName(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null:
-      return "null";
-    case nlohmann::json::value_t::object:
-      return "an object";
-    case nlohmann::json::value_t::array:
-      return "an array";
-    case nlohmann::json::value_t::string:
-      return "a string";
-    case nlohmann::json::value_t::boolean:
-      return "a boolean";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-      return "an integer";
-    case nlohmann::json::value_t::number_float:
-      return "a fractional number";
-    default:
-      return "an unsupported value";
-  }
-}
 
 // Finite and within float range, so the narrowing cast below cannot make an infinity.
 bool FitsFloat(double number) {
@@ -91,7 +71,7 @@ bool AssetFields::IsObject() {
     return true;
   }
   context_.Error(path_.empty() ? "(top level)" : path_,
-                 "expected an object, found " + TypeName(object_));
+                 "expected an object, found " + JsonTypeName(object_));
   return false;
 }
 
@@ -106,7 +86,7 @@ const nlohmann::json* AssetFields::Find(std::string_view name) const {
 bool AssetFields::WrongType(std::string_view name, std::string_view expected,
                             const nlohmann::json& value) {
   context_.Error(FieldPath(name),
-                 "expected " + std::string(expected) + ", found " + TypeName(value));
+                 "expected " + std::string(expected) + ", found " + JsonTypeName(value));
   return false;
 }
 
