@@ -24,4 +24,11 @@ Object* Map::MultiplayerSpawnPoint(int spawn_point_id) const {
   return point;
 }
 
+Object* Map::MultiplayerSpawnPointOrInit(int spawn_point_id) const {
+  if (Object* point = MultiplayerSpawnPoint(spawn_point_id)) {
+    return point;
+  }
+  return init_spawn.Get();
+}
+
 }  // namespace kestrel::game

@@ -1,8 +1,9 @@
 #pragma once
 // Map: the record on the object "Map" + map number in each map scene. It names the map, where a
 // plane starts outside campaign missions, the map's water, the pause-screen map and the battle
-// start points. Spawn-point lookups are range-checked: an id that names no point gives null and
-// one log line, so a bad peer or profile value can never read outside the list.
+// start points. Spawn-point lookups are range-checked: an id that names no point gives null (or
+// the initial spawn, for the local plane) and one log line, so a bad peer or profile value can
+// never read outside the list.
 
 #include <vector>
 
@@ -22,6 +23,8 @@ class Map : public Component {
 
   // The battle start point of `spawn_point_id`, or null (logged) when there is none.
   Object* MultiplayerSpawnPoint(int spawn_point_id) const;
+  // The same for the local plane, which starts at init_spawn rather than nowhere.
+  Object* MultiplayerSpawnPointOrInit(int spawn_point_id) const;
 
   int id = 0;
   ObjectHandle init_spawn;

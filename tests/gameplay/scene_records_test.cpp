@@ -147,6 +147,13 @@ TEST_F(SceneRecordsTest, SpawnPointIdsOutsideTheListGiveNothing) {
   EXPECT_EQ(capture.Count("has no multiplayer spawn point"), 3u);
   EXPECT_EQ(map->MultiplayerSpawnPoint(1), nullptr);
   EXPECT_EQ(capture.Count("multiplayer spawn point 1 is not set"), 1u);
+
+  // The local plane falls back to the map's own start.
+  Object& start = world_.CreateObject("Start");
+  map->init_spawn = start.Handle();
+  EXPECT_EQ(map->MultiplayerSpawnPointOrInit(0), &point);
+  EXPECT_EQ(map->MultiplayerSpawnPointOrInit(-1), &start);
+  EXPECT_EQ(map->MultiplayerSpawnPointOrInit(1), &start);
 }
 
 TEST_F(SceneRecordsTest, EnemiesAddedAtRunTimeAreAppendedInOrder) {
