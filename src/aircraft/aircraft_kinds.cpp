@@ -2,6 +2,7 @@
 
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
+#include "aircraft/vehicle_links.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/resources.h"
 #include "platform/render/texture.h"
@@ -21,6 +22,11 @@ std::shared_ptr<Texture> LoadTexture(const ResourceRequest& request) {
 
 void RegisterAircraftKinds() {
   Resources::RegisterLoader<Texture>(".png", LoadTexture);
+
+  // The links the record holds to behaviours it cannot include, named for content errors.
+  ComponentKinds::Register<VehicleWeapons>("VehicleWeapons");
+  ComponentKinds::Register<VehicleNetworkSync>("VehicleNetworkSync");
+  ComponentKinds::Register<VehicleGameplayHost>("VehicleGameplayHost");
 
   ComponentKinds::Register<VehicleCameras>("VehicleCameras")
       .Field("needs_interior_change", &VehicleCameras::needs_interior_change)
