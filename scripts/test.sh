@@ -8,12 +8,17 @@ scripts/install-deps.sh
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 unset DISPLAY WAYLAND_DISPLAY
 
+passed=0
 for preset in default asan; do
   echo "== ${preset} build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "== ${preset} tests"
-  ctest --preset "$preset"
+  log="build/ctest-${preset}.log"
+  mkdir -p build
+  ctest --preset "$preset" | tee "$log"
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)
+  passed=$((passed + ${total:-0}))
 done
 
 if [ -x scripts/fuzz.sh ]; then
@@ -30,3 +35,6 @@ build/bin/kestrel --offscreen --frames 3 --screenshot build/test-output/showcase
 echo "== offscreen widget gallery"
 build/bin/kestrel --scene WidgetGallery --offscreen --frames 3 \
   --profile build/test-output/gallery-profile.db --screenshot build/test-output/widget_gallery.png
+
+# Any failure above has already stopped the script.
+echo "tests: ${passed} passed, 0 failed"
