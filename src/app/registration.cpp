@@ -1,6 +1,9 @@
 #include "app/registration.h"
 
+#include "aircraft/aircraft_kinds.h"
+#include "aircraft/flight_kinds.h"
 #include "core/core_data_assets.h"
+#include "gameplay/gameplay_kinds.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/physics/physics_components.h"
@@ -16,6 +19,9 @@ void RegisterAllKinds() {
   RegisterAnimation();
   RegisterUiComponents();
   game::RegisterCoreDataAssets();
+  game::RegisterFlightKinds();
+  game::RegisterAircraftKinds();
+  game::RegisterGameplayKinds();
 }
 
 }  // namespace kestrel::app
