@@ -9,6 +9,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_screen_component.h"
+#include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::app {
 
@@ -22,6 +23,7 @@ void RegisterAllKinds() {
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
   game::RegisterGameplayKinds();
+  game::RegisterWidgetKinds();
 }
 
 }  // namespace kestrel::app

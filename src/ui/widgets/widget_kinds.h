@@ -1,0 +1,9 @@
+#pragma once
+// Registers the component kinds of the game's own interface widgets (the thumb stick), so that
+// scenes can name them. Idempotent.
+
+namespace kestrel::game {
+
+void RegisterWidgetKinds();
+
+}  // namespace kestrel::game
