@@ -1,13 +1,17 @@
 #include "gameplay/gameplay_kinds.h"
 
 #include "gameplay/level_record.h"
+#include "gameplay/main_gameplay.h"
+#include "gameplay/main_gameplay_links.h"
 #include "gameplay/map_record.h"
 #include "gameplay/mission_record.h"
+#include "gameplay/terrain_kinds.h"
 #include "platform/core/component_kind.h"
 
 namespace kestrel::game {
 
 void RegisterGameplayKinds() {
+  RegisterTerrainKinds();
   ComponentKinds::Register<Map>("Map")
       .Field("id", &Map::id)
       .Field("init_spawn", &Map::init_spawn)
@@ -29,6 +33,39 @@ void RegisterGameplayKinds() {
   ComponentKinds::Register<Level>("Level")
       .Field("enemies", &Level::enemies)
       .Field("radioText", &Level::radioText);
+
+  // Behaviours the controller calls into, named for content errors.
+  ComponentKinds::Register<GameplayInterface>("GameplayInterface");
+  ComponentKinds::Register<GameplayCameraRig>("GameplayCameraRig");
+  ComponentKinds::Register<GameplayCinematic>("GameplayCinematic");
+  ComponentKinds::Register<GameplayInstrumentDisplay>("GameplayInstrumentDisplay");
+  ComponentKinds::Register<GameplayRadio>("GameplayRadio");
+  ComponentKinds::Register<GameplayRoomManager>("GameplayRoomManager");
+
+  // The run-time state (records found, the plane, counters) is set by code, so it is not listed.
+  ComponentKinds::Register<MainGameplay>("MainGameplay")
+      .Field("test_mode", &MainGameplay::test_mode)
+      .Field("test_vehicle", &MainGameplay::test_vehicle)
+      .Field("test_map", &MainGameplay::test_map)
+      .Field("test_mission", &MainGameplay::test_mission)
+      .Field("test_level", &MainGameplay::test_level)
+      .Field("skip_tut", &MainGameplay::skip_tut)
+      .Field("test_gameMode", &MainGameplay::test_gameMode)
+      .Field("test_timeOfDay", &MainGameplay::test_timeOfDay)
+      .Field("test_raining", &MainGameplay::test_raining)
+      .Field("test_controls", &MainGameplay::test_controls)
+      .Field("test_controls_mobile", &MainGameplay::test_controls_mobile)
+      .Field("cinematicIntro", &MainGameplay::cinematicIntro)
+      .Field("mainCamera", &MainGameplay::mainCamera)
+      .Field("cameraController", &MainGameplay::cameraController)
+      .Field("uIManager", &MainGameplay::uIManager)
+      .Field("mapCollection", &MainGameplay::mapCollection)
+      .Field("victorySong", &MainGameplay::victorySong)
+      .Field("radioVoice", &MainGameplay::radioVoice)
+      .Field("widgetJoystick", &MainGameplay::widgetJoystick)
+      .Field("secondsLeft", &MainGameplay::secondsLeft)
+      .Field("audio_target_locked", &MainGameplay::audio_target_locked)
+      .Field("explosiondecal0", &MainGameplay::explosiondecal0);
 }
 
 }  // namespace kestrel::game

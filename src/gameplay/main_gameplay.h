@@ -1,0 +1,194 @@
+#pragma once
+// MainGameplay: the gameplay controller on the object "MainGameplay" of the gameplay scene. At
+// creation it starts its set-up routine, which reads the hand-over state (or its own test
+// fields), adds the map scene and, in the campaign, the mission and wave scenes, finds their
+// records, spawns and initialises the player's plane at the mode's start point and opens play.
+// It also loads the next wave, places survival enemies and battle bots, and is the host the
+// plane's record, flight model and controls call back into.
+//
+// Promises: a scene, record or plane template that is missing stops set-up with one error line
+// naming it and sends the player back towards the menu; every spawn-point index is range-checked;
+// `main` is a weak handle that reads empty once the controller is gone; every call into a
+// behaviour that is absent is skipped with a log line.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "aircraft/control_host.h"
+#include "aircraft/flight_controller_host.h"
+#include "aircraft/vehicle.h"
+#include "aircraft/vehicle_links.h"
+#include "core/map_collection.h"
+#include "core/settings.h"
+#include "gameplay/level_record.h"
+#include "gameplay/main_gameplay_links.h"
+#include "gameplay/map_record.h"
+#include "gameplay/mission_record.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/core/scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/time/routine.h"
+
+namespace kestrel::game {
+
+class MainGameplay : public VehicleGameplayHost, public FlightHost, public ControlHost {
+ public:
+  static constexpr const char* kObjectName = "MainGameplay";
+  static constexpr int kMultiplayerBattleDuration = 240;
+  static constexpr int kMapScenePriority = 100;
+  // A tutorial key at or below this replays the tutorial on campaign mission 0.
+  static constexpr int kLastTutorialStep = 9;
+  static constexpr int kTutorialDone = 12;
+  static constexpr int kLastPlane = 14;
+  // Scene files carry it, and so do the map scenes' addressable keys.
+  static constexpr const char* kSceneFileExtension = ".scene.json";
+
+  // The running controller, set when set-up finishes.
+  static inline Handle<MainGameplay> main;
+  static inline bool global_go = false;
+  static inline bool paused = false;
+  static inline bool controlsAvailable = true;
+  // The first frame of play parks the plane on its ground start point.
+  static inline bool doInitialVehiclePosition = false;
+
+  // Addressable keys and resource paths of the game's content.
+  static std::string MapSceneKey(int map);
+  static std::string MissionSceneKey(int map, int mission);
+  static std::string LevelSceneKey(int map, int mission, int level);
+  static std::string TutorialSceneKey(int map, int mission);
+  static std::string PlaneTemplatePath(int plane);
+  static std::string EnemyPlaneTemplatePath(int plane);
+  // With the published id: same side of 4; without it: a bot below 4.
+  static bool IsTeamMate(std::optional<int> local_spawn_point_id, int bot_id);
+
+  void OnCreate() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+
+  // The set-up routine (started at creation).
+  Routine Init();
+  // Loads wave `l` and arms the wave-clear test.
+  Routine LoadLevel(int l);
+  // One survival enemy plane into the current wave.
+  void SpawnEnemyPlane();
+  // A battle bot at spawn point `botID` flying plane `botPlaneId`.
+  void SpawnBot(int botID, const std::string& botNickname, int botPlaneId, const std::string& cc);
+  void CheckInternet();
+
+  // The plane being flown, or null.
+  Vehicle* CurrentVehicle() const;
+
+  // --- hosts of the plane's record, flight model and controls -------------------------------
+  bool PlayRunning() const override;
+  bool WinOrFail() const override;
+  int MapId() const override;
+  Object* RespawnPoint(int spawn_point_id) override;
+  void JobComplete(bool win) override;
+  void AddMultiplayerDeath() override;
+  void AddPointsToTeam() override;
+  void CrashCamera() override;
+  void ExteriorCamera() override;
+  void ShowRespawning(bool respawning) override;
+  bool SpawnFromAir() const override;
+  bool HasCameraRig() const override;
+  bool CameraZoomed() const override;
+  void PlayHighAltitudeVoice() override;
+  std::vector<TrackedMissile*> EnemyMissiles() override;
+  FlightDisplay* Display() override;
+  bool ControlsAvailable() const override;
+  FlightController* CurrentFlight() override;
+  PlaneWeapons* CurrentWeapons() override;
+  CameraRig* Cameras() override;
+  ThumbStick* Stick() override;
+  bool HasInterface() const override;
+  bool AnyPanelActiveWithoutPausePanel() const override;
+  void ShowCalibratingTextFor2Seconds() override;
+  void SetUpdateSliderThrottle(bool update) override;
+
+  // Fields in the order content lists them.
+  bool test_mode = false;
+  int test_vehicle = 0;
+  int test_map = 0;
+  int test_mission = 0;
+  int test_level = 0;
+  bool skip_tut = false;
+  Settings::GameModes test_gameMode = Settings::GameModes::Campaign;
+  Settings::TimeOfDay test_timeOfDay = Settings::TimeOfDay::Day;
+  bool test_raining = false;
+  int test_controls = 0;
+  int test_controls_mobile = 0;
+  bool win_or_fail = false;
+  Handle<GameplayCinematic> cinematicIntro;
+  Handle<Camera> mainCamera;
+  Handle<GameplayCameraRig> cameraController;
+  Handle<GameplayInterface> uIManager;
+  // The collection the mission's time of day and rain are read from.
+  std::shared_ptr<MapCollection> mapCollection;
+  Handle<GameplayRoomManager> multiplayer;
+  ObjectHandle achievementsWrapper;
+  float initial_last_update = 0.0f;
+  bool doneOnce = false;
+  ObjectHandle spawnPoint;
+  bool spawnFromAir = false;
+  Handle<AudioSource> victorySong;
+  Handle<GameplayRadio> radioVoice;
+  float time_win_or_fail = 0.0f;
+  // The on-screen thumb stick (a component that is a ThumbStick).
+  Handle<Component> widgetJoystick;
+  int finalCredits = 0;
+  Handle<Map> map;
+  Handle<Mission> mission;
+  Handle<Level> level;
+  int map_id = 0;
+  int mission_id = 0;
+  int level_id = 0;
+  int currPoints = 0;
+  int lastPoints = 0;
+  int destroyedEnemies = 0;
+  int secondsLeft = 1800;
+  float totalTimeLeft = 0.0f;
+  std::vector<Handle<Vehicle>> vehicles;
+  Handle<Vehicle> failVehicle;
+  int currVehicle = 0;
+  // Each missile adds itself while it homes on the player and removes itself before it goes.
+  std::vector<TrackedMissile*> enemy_missiles;
+  bool checkForRemainingEnemies = false;
+  int survivalEvenemiesKilled = 0;
+  Handle<AudioSource> audio_target_locked;
+  ObjectHandle explosiondecal0;
+  bool isTutorial = false;
+  float time_tutorial = 0.0f;
+  bool canFinishTutorial = false;
+  int missiles_start_tut = 0;
+  int bullets_start_tut = 0;
+  bool tutorialZoom = false;
+  float multiplayerBattleTimer = -1.0f;
+  int total_mp_kills = 0;
+  int total_mp_deaths = 0;
+
+ private:
+  // Asks for the scene an addressable key names, added beside the others; null (set-up
+  // stopped) without a scene manager.
+  std::shared_ptr<SceneLoadOperation> RequestScene(const std::string& key, int priority);
+  // After the wait: true when it loaded, else set-up is stopped.
+  bool SceneArrived(const std::shared_ptr<SceneLoadOperation>& operation, const std::string& key);
+  // The record on the object `name`, or null with the set-up stopped.
+  template <typename T>
+  T* FindRecord(const std::string& name);
+  bool SpawnPlayerPlane();
+  void ParkOnSpawnPoint();
+  void WaveProgression();
+  // Stops set-up and heads back to the menu.
+  void FailSetUp(const std::string& what);
+  Object* PlayerPlane() const;
+  void LogMissing(unsigned bit, const char* text) const;
+
+  bool set_up_failed_ = false;
+  mutable unsigned logged_ = 0;
+};
+
+}  // namespace kestrel::game

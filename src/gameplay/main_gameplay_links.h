@@ -1,0 +1,82 @@
+#pragma once
+// The behaviours around the gameplay controller that live in libraries built later or beside it:
+// the in-flight interface, the camera rig, the opening cinematic, the cockpit instrument display,
+// the radio and the room manager. Each is a small abstract component holding only what the
+// controller asks of it; the real behaviour derives from it. The controller holds a Handle to
+// each and makes every call only when the handle is live, logging once per call site otherwise.
+
+#include <optional>
+#include <string>
+
+#include "aircraft/control_host.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/physics/rigid_body.h"
+
+namespace kestrel::game {
+
+class MainGameplay;
+
+// The in-flight interface as set-up and the plane's controls use it.
+class GameplayInterface : public Component {
+ public:
+  virtual void Init() = 0;
+  virtual void MainPanelsVisibility(bool shown) = 0;
+  // The "waiting for players" line of a battle.
+  virtual void ShowWaitingForPlayers(bool shown) = 0;
+  virtual void CinematicBars(bool shown) = 0;
+  virtual void ShowCalibratingCountdown() = 0;
+  virtual void ShowRespawning(bool respawning) = 0;
+  virtual bool AnyPanelActiveWithoutPausePanel() const = 0;
+  virtual void ShowCalibratingTextFor2Seconds() = 0;
+  virtual void SetUpdateSliderThrottle(bool update) = 0;
+};
+
+// The in-flight camera rig; the controls reach it through CameraRig.
+class GameplayCameraRig : public Component, public CameraRig {
+ public:
+  virtual void Init() = 0;
+  // True: the battle's waiting view; false: back to the flight views.
+  virtual void IntroCameraMP(bool on) = 0;
+  virtual void CrashCamera() = 0;
+  virtual void ExteriorCamera() = 0;
+};
+
+class GameplayCinematic : public Component {
+ public:
+  virtual void Initiate(bool spawn_from_air) = 0;
+};
+
+// The cockpit instrument display reads the plane's pose and motion from these.
+class GameplayInstrumentDisplay : public Component {
+ public:
+  virtual void SetAircraft(Object* aircraft, RigidBody* body) = 0;
+};
+
+class GameplayRadio : public Component {
+ public:
+  // Shows the localised subtitle stored under `key`.
+  virtual void PlayText(const std::string& key) = 0;
+  // Once per game; calling again is harmless.
+  virtual void PlayHighAltitude() = 0;
+};
+
+// The persistent room manager, found by its object name "MultiplayerMainMenu".
+class GameplayRoomManager : public Component {
+ public:
+  static constexpr const char* kObjectName = "MultiplayerMainMenu";
+
+  // This client's spawn point id (whatever was received; the caller checks it).
+  virtual int MySpawnPointId() const = 0;
+  // The property "spawnPointId" of the local player, when the room has published it.
+  virtual std::optional<int> LocalSpawnPointProperty() const = 0;
+  // The controller the manager calls back into; empty once it is gone.
+  virtual void SetGameplay(Handle<MainGameplay> gameplay) = 0;
+  // Creates the other players' planes.
+  virtual void InitGameplay() = 0;
+  virtual void SendReadyMessage() = 0;
+  virtual void AddPointsToTeam() = 0;
+};
+
+}  // namespace kestrel::game
