@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "aircraft/carrier.h"
 #include "aircraft/flight_controller_host.h"
 #include "core/settings.h"
 #include "platform/core/log.h"
@@ -59,6 +60,16 @@ FlightHost* FlightController::Host() {
   return host;
 }
 
+AircraftCarrier* FlightController::Carrier() {
+  AircraftCarrier* carrier = GetWorld().FindComponent<AircraftCarrier>();
+  if (carrier == nullptr && !warned_no_carrier_) {
+    warned_no_carrier_ = true;
+    Log::Warning("[FlightController] aircraft carrier not available for {0}; no catapult run",
+                 GetObject().Name());
+  }
+  return carrier;
+}
+
 FlightDisplay* FlightController::Display() {
   FlightHost* host = FlightHost::Current();
   FlightDisplay* display = host != nullptr ? host->Display() : nullptr;
@@ -71,6 +82,12 @@ FlightDisplay* FlightController::Display() {
 }
 
 void FlightController::Init() {
+  for (size_t i = 0; i < surface_rest_.size(); ++i) {
+    if (Object* surface = Surfaces()[i]->Get()) {
+      surface_rest_[i] = surface->GetTransform().LocalRotation();
+      surface_target_[i] = surface_rest_[i];
+    }
+  }
   RigidBody* body = GetObject().GetComponent<RigidBody>();
   rb = body;
   if (body == nullptr) {
@@ -101,6 +118,8 @@ void FlightController::Init() {
   if (isFlying && body != nullptr) {
     body->SetVelocity(GetObject().GetTransform().Forward() * kAirStartSpeed);
   }
+  LandingGear(!isFlying);
+  InitFeedback();
 
   if (Settings::GetControls() == 0) {
     ControlsType(true);
@@ -173,18 +192,11 @@ void FlightController::OnStep() {
     return;
   }
   RigidBody* body = rb.Get();
-  if (!isFlying) {
-    if (!warned_no_take_off_) {
-      warned_no_take_off_ = true;
-      Log::Warning("[FlightController] carrier take-off not available on {0}; the plane stays put",
-                   GetObject().Name());
-    }
-    return;
-  }
-  if (body == nullptr) {
-    return;
-  }
   const float dt = static_cast<float>(GetWorld().Time().FixedStep());
+  if (!isFlying || body == nullptr) {
+    StepBeforeFlight(dt);
+    return;
+  }
 
   throttle = throttleInput;
   currSpeed = body->Velocity().Length() * kKmhPerMs;
@@ -206,7 +218,9 @@ void FlightController::OnStep() {
   if (!offTemp) {
     ApplyTorque(dt);
   }
+  StepBodyLean(dt);
   StepPostStall(dt);
+  StepFeedback(dt);
   StepAlerts(dt);
 }
 

@@ -10,28 +10,46 @@
 // multiplied by the step length with the thumb stick and not with tilt: the plane powers are
 // tuned that way, so the turn rate with the thumb stick follows the graphics tier's step length.
 // Nothing runs while play is not running (see flight_controller_host.h).
+//
+// A carrier start begins on the deck with no rigid body, the plane parented to the catapult:
+// Launch() spools the engine up for 3 s, then the carrier's catapult carries the plane along its
+// path, and within 2 m of the carrier's hand-over point the plane gets a fresh rigid body
+// (mass 1000, 30 m/s along the nose) and flies free. The same step drives what the player sees
+// and hears: body lean, control surfaces, brake flaps, nozzles, exhaust, vapour, landing gear and
+// engine pitch. None of that moves the plane.
 
+#include <array>
 #include <cstdint>
 
+#include "platform/anim/animator.h"
+#include "platform/anim/particle_system.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
 #include "platform/physics/contact_listener.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/time/routine.h"
 
 namespace kestrel::game {
 
+class AircraftCarrier;
 class FlightHost;
 class FlightDisplay;
+class JetVFX;
 
 class FlightController : public Component, public ContactListener {
  public:
   static constexpr float kHighAltitude = 3500.0f;
   static constexpr float kGroundCheckDistance = 10.0f;
   static constexpr float kAirStartSpeed = 40.0f;
+  static constexpr double kSpoolUpSeconds = 3.0;
+  static constexpr float kHandOverDistance = 2.0f;
+  static constexpr float kHandOverSpeed = 30.0f;
+  static constexpr float kHandOverMass = 1000.0f;
 
   // Set-up, once, by the aircraft record in every mode.
   void Init();
@@ -51,6 +69,13 @@ class FlightController : public Component, public ContactListener {
   // visible body; starting it breaks the lock of enemy missiles within the alert distance.
   void PostStallManouver(bool on);
   bool PostStallRunning() const { return post_stall_manouver_; }
+
+  // Hides the launch button and starts the take-off.
+  void Launch();
+  // The take-off routine: 3 s of spool-up, then the catapult run.
+  Routine TakeOff();
+  bool PreTakeOff() const { return pre_take_off_; }
+  bool TakingOff() const { return take_off_; }
 
   void OnStep() override;
   void OnTriggerEnter(Collider& other) override;
@@ -103,6 +128,38 @@ class FlightController : public Component, public ContactListener {
   // lose their lock when the evasive loop starts.
   float enemyMissileDistanceAlert = 0.0f;
 
+  // --- take-off and feedback ------------------------------------------------------------------
+  Handle<JetVFX> jetVFX;
+  Handle<JetVFX> jetVFX2;
+  // Body lean per unit input, degrees.
+  float body_yaw_max_rotation = 2.0f;
+  float body_pitch_max_rotation = 3.0f;
+  float body_roll_max_rotation = 4.0f;
+  float body_rotation_speed = 5.0f;
+  Handle<Object> rudder0;
+  Handle<Object> rudder1;
+  Handle<Object> aileron_l;
+  Handle<Object> aileron_r;
+  Handle<Object> elevator_l;
+  Handle<Object> elevator_r;
+  Handle<Object> brakeFlap_l0;
+  Handle<Object> brakeFlap_l1;
+  Handle<Object> brakeFlap_r0;
+  Handle<Object> brakeFlap_r1;
+  Handle<Animator> animator_exhaust;
+  Handle<Animator> animator_exhaust2;
+  bool animate_landing_gear = false;
+  Handle<Animator> animator_landinggear;
+  Handle<Object> landing_gear_down;
+  Handle<Object> landing_gear_up;
+  Handle<ParticleSystem> wing_vapor_l;
+  Handle<ParticleSystem> wing_vapor_r;
+  Handle<ParticleSystem> mid_vapor_l;
+  Handle<ParticleSystem> mid_vapor_r;
+  // The in-flight interface's throttle slider, hidden on a carrier start and shown at the
+  // hand-over; set by whoever builds the interface.
+  Handle<Object> slider_throttle;
+
  private:
   void ApplyTorque(float dt);
   void ApplyDamping(float roll, float pitch, float yaw, float dt);
@@ -112,6 +169,20 @@ class FlightController : public Component, public ContactListener {
   void ArbitrateWarningSound();
   FlightHost* Host();
   FlightDisplay* Display();
+  AircraftCarrier* Carrier();
+
+  // Take-off (takeoff.cpp).
+  void StepBeforeFlight(float dt);
+  void HandOver();
+  // Feedback (flight_effects.cpp).
+  std::array<Handle<Object>*, 10> Surfaces();
+  void InitFeedback();
+  void LandingGear(bool down);
+  void PoseExhaust(float normalized_time);
+  void StepBodyLean(float dt);
+  void StepFeedback(float dt);
+  void StepSurfaces(float dt);
+  void StepVapour(float dt);
 
   float zoom_multiplier_ = 1.0f;
   Vector3 thrust_force_;
@@ -136,7 +207,14 @@ class FlightController : public Component, public ContactListener {
   bool one_time_higher_speed_ = false;
   bool warned_no_host_ = false;
   bool warned_no_display_ = false;
-  bool warned_no_take_off_ = false;
+  bool warned_no_carrier_ = false;
+  bool take_off_ = false;
+  bool pre_take_off_ = false;
+  float anim_time_pretakeoff_ = 0.0f;
+  float high_input_hold_time_ = 0.0f;
+  // Rest and target rotations of the moving surfaces, in Surfaces() order.
+  std::array<Quaternion, 10> surface_rest_;
+  std::array<Quaternion, 10> surface_target_;
 };
 
 }  // namespace kestrel::game

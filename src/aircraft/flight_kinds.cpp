@@ -1,10 +1,13 @@
 #include "aircraft/flight_kinds.h"
 
+#include "aircraft/carrier.h"
+#include "aircraft/carrier_model.h"
 #include "aircraft/control_buttons.h"
 #include "aircraft/control_mapping.h"
 #include "aircraft/control_phone_tilt.h"
 #include "aircraft/control_throttle.h"
 #include "aircraft/flight_controller.h"
+#include "aircraft/flight_effects_jet_vfx.h"
 #include "platform/core/component_kind.h"
 
 namespace kestrel::game {
@@ -38,7 +41,58 @@ void RegisterFlightKinds() {
       .Field("audio_warning", &FlightController::audio_warning)
       .Field("audio_low_speed", &FlightController::audio_low_speed)
       .Field("groundCheck_layers", &FlightController::groundCheck_layers)
-      .Field("enemyMissileDistanceAlert", &FlightController::enemyMissileDistanceAlert);
+      .Field("enemyMissileDistanceAlert", &FlightController::enemyMissileDistanceAlert)
+      .Field("jetVFX", &FlightController::jetVFX)
+      .Field("jetVFX2", &FlightController::jetVFX2)
+      .Field("body_yaw_max_rotation", &FlightController::body_yaw_max_rotation)
+      .Field("body_pitch_max_rotation", &FlightController::body_pitch_max_rotation)
+      .Field("body_roll_max_rotation", &FlightController::body_roll_max_rotation)
+      .Field("body_rotation_speed", &FlightController::body_rotation_speed)
+      .Field("rudder0", &FlightController::rudder0)
+      .Field("rudder1", &FlightController::rudder1)
+      .Field("aileron_l", &FlightController::aileron_l)
+      .Field("aileron_r", &FlightController::aileron_r)
+      .Field("elevator_l", &FlightController::elevator_l)
+      .Field("elevator_r", &FlightController::elevator_r)
+      .Field("brakeFlap_l0", &FlightController::brakeFlap_l0)
+      .Field("brakeFlap_l1", &FlightController::brakeFlap_l1)
+      .Field("brakeFlap_r0", &FlightController::brakeFlap_r0)
+      .Field("brakeFlap_r1", &FlightController::brakeFlap_r1)
+      .Field("animator_exhaust", &FlightController::animator_exhaust)
+      .Field("animator_exhaust2", &FlightController::animator_exhaust2)
+      .Field("animate_landing_gear", &FlightController::animate_landing_gear)
+      .Field("animator_landinggear", &FlightController::animator_landinggear)
+      .Field("landing_gear_down", &FlightController::landing_gear_down)
+      .Field("landing_gear_up", &FlightController::landing_gear_up)
+      .Field("wing_vapor_l", &FlightController::wing_vapor_l)
+      .Field("wing_vapor_r", &FlightController::wing_vapor_r)
+      .Field("mid_vapor_l", &FlightController::mid_vapor_l)
+      .Field("mid_vapor_r", &FlightController::mid_vapor_r)
+      .Field("slider_throttle", &FlightController::slider_throttle)
+      .Method("Launch", &FlightController::Launch);
+
+  ComponentKinds::Register<JetVFX>("JetVFX")
+      .Field("intensity", &JetVFX::intensity)
+      .Field("mat_jet_engine", &JetVFX::mat_jet_engine)
+      .Field("heat_haze", &JetVFX::heat_haze)
+      .Field("pivot_flames", &JetVFX::pivot_flames)
+      .Field("particles_smoke", &JetVFX::particles_smoke);
+
+  ComponentKinds::Register<AircraftCarrier>("AircraftCarrier")
+      .Field("spawnPoint", &AircraftCarrier::spawnPoint)
+      .Field("catapultMover", &AircraftCarrier::catapultMover)
+      .Field("fly_point", &AircraftCarrier::fly_point)
+      .Field("pivot_paravant", &AircraftCarrier::pivot_paravant)
+      .Method("RotateParavant", &AircraftCarrier::RotateParavant)
+      .Method("TakeOff", &AircraftCarrier::TakeOff);
+
+  ComponentKinds::Register<CarrierModel>("CarrierModel")
+      .Field("part", &CarrierModel::part)
+      .Field("length", &CarrierModel::length)
+      .Field("beam", &CarrierModel::beam)
+      .Field("deck_height", &CarrierModel::deck_height)
+      .Field("draft", &CarrierModel::draft)
+      .Field("island_height", &CarrierModel::island_height);
 
   ComponentKinds::Register<PhoneTilt>("PhoneTilt")
       .Field("sensitivity", &PhoneTilt::sensitivity)
