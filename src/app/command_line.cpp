@@ -53,6 +53,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.name_server)) {
         return result;
       }
+    } else if (a == "--dev-run") {
+      if (!value(o.dev_run)) {
+        return result;
+      }
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) {
         return result;
@@ -65,6 +69,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   if (o.headless && (o.offscreen || !o.screenshot.empty())) {
     result.error =
         "--headless draws nothing: it cannot be combined with --offscreen or --screenshot";
+  }
+  if (!o.dev_run.empty() && (o.check_content || o.frames || !o.scene.empty())) {
+    result.error =
+        "--dev-run takes its scene and length from its file: it cannot be combined "
+        "with --check-content, --frames or --scene";
   }
   return result;
 }
@@ -82,6 +91,13 @@ std::string CommandLineHelp() {
          "  --name-server H:P  room service for battles (default: a server inside the game)\n"
          "  --check-content    load every scene, template and data file in the content folder,\n"
          "                     report every error, and exit non-zero if there was one\n"
+         "  --dev-run FILE     developer run: the scene, field overrides, scripted inputs, game\n"
+         "                     seconds, headless or window and the report path come from the\n"
+         "                     JSON FILE (see src/app/dev_run.h for its format); --assets,\n"
+         "                     --profile, --headless and --offscreen still apply. Exit codes:\n"
+         "                     0 ran, 1 the scene or display failed, 2 no content folder,\n"
+         "                     3 a bad run or input file, 4 an override that does not apply,\n"
+         "                     5 the report could not be written\n"
          "  --help             show this text\n";
 }
 

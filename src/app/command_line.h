@@ -21,6 +21,8 @@ struct CommandLine {
   std::string profile;
   // Where the last frame goes as a PNG; empty writes none.
   std::string screenshot;
+  // A developer run file (see app/dev_run.h); empty for a normal run.
+  std::string dev_run;
   // "host:port" of the room service's name server; empty uses a server inside the game.
   std::string name_server;
 };

@@ -117,6 +117,10 @@ int RunShowcase(const CommandLine& options) {
 }
 
 int RunGame(const CommandLine& options) {
+  return RunGame(options, RunHooks{});
+}
+
+int RunGame(const CommandLine& options, const RunHooks& hooks) {
   std::filesystem::path folder = ContentFolder(options);
   if (!UseContentFolder(folder)) {
     return 2;
@@ -148,6 +152,9 @@ int RunGame(const CommandLine& options) {
     }
   }
 
+  if (hooks.prepare) {
+    hooks.prepare(world);
+  }
   SceneManager scenes(world);
   const std::string start = options.scene.empty() ? kStartScene : options.scene;
   std::shared_ptr<SceneLoadOperation> start_load = scenes.LoadAsync(start);
@@ -156,8 +163,9 @@ int RunGame(const CommandLine& options) {
   }
 
   // A fixed frame budget runs as fast as it can (tests, benchmarks); an open-ended run keeps to
-  // the display's pace so it does not spin a core.
-  const bool paced = !options.frames.has_value();
+  // the display's pace so it does not spin a core. A run that ends itself says which it wants.
+  const bool paced = hooks.after_frame ? hooks.paced : !options.frames.has_value();
+  const double pace = hooks.fixed_frame_length > 0.0 ? hooks.fixed_frame_length : kFrameLength;
   if (paced && options.headless) {
     Log::Info("[App] running headless in scene {0}; Ctrl-C quits", start);
   }
@@ -170,7 +178,11 @@ int RunGame(const CommandLine& options) {
     }
     double now = clock.Now();
     // Offscreen frames are evenly spaced, so that a run always draws the same picture.
-    world.RunFrame(options.offscreen ? kFrameLength : now - last);
+    if (hooks.fixed_frame_length > 0.0) {
+      world.RunFrame(hooks.fixed_frame_length);
+    } else {
+      world.RunFrame(options.offscreen ? kFrameLength : now - last);
+    }
     last = now;
     if (display) {
       const bool last_frame = options.frames && frame + 1 == *options.frames;
@@ -191,13 +203,24 @@ int RunGame(const CommandLine& options) {
         return 1;
       }
       start_load.reset();
+      if (hooks.scene_ready) {
+        result = hooks.scene_ready(world);
+        if (result != 0) {
+          break;
+        }
+      }
+    } else if (!start_load && hooks.after_frame && !hooks.after_frame(world)) {
+      break;
     }
     if (paced) {
       double spent = clock.Now() - now;
-      if (spent < kFrameLength) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(kFrameLength - spent));
+      if (spent < pace) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(pace - spent));
       }
     }
+  }
+  if (hooks.finish && !start_load) {
+    result = hooks.finish(world, result);
   }
   world.Quit();
   AppEvents::RaiseQuit();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/dev_run.h"
 #include "app/game_app.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(kestrel::app::CommandLineHelp().c_str(), stdout);
     return 0;
+  }
+  if (!options.dev_run.empty()) {
+    return kestrel::app::RunDevRun(options);
   }
   if (options.check_content) {
     return kestrel::app::CheckContentFolder(options);

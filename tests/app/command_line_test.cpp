@@ -22,6 +22,10 @@ TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
       {{"--offscreen", "--frames", "3", "--screenshot", "shot.png"}, ""},
       {{"--screenshot"}, "--screenshot needs a value"},
       {{"--headless", "--offscreen"}, "cannot be combined"},
+      {{"--dev-run", "run.json", "--headless", "--assets", "/tmp/a"}, ""},
+      {{"--dev-run"}, "--dev-run needs a value"},
+      {{"--dev-run", "run.json", "--frames", "3"}, "takes its scene and length from its file"},
+      {{"--dev-run", "run.json", "--scene", "Start"}, "takes its scene and length from its file"},
   };
   for (const Case& c : cases) {
     CommandLineResult r = ParseCommandLine(c.args);

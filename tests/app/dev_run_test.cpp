@@ -1,0 +1,171 @@
+#include "app/dev_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.h"
+
+namespace kestrel::app {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// The fixture scene holds a plane's flight model at (10, 500, -20), an interface with a button
+// whose click names no registered method, and the thumb stick bound to that interface.
+class DevRunTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(KESTREL_TEST_OUTPUT) / "app" /
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  // The fixture run with `changes` merged in, written to the test's folder.
+  std::string WriteRun(const json& changes) {
+    const fs::path fixtures = fs::path(KESTREL_TEST_FIXTURES) / "dev_run";
+    json run = json::parse(std::ifstream(fixtures / "run.json"));
+    run["assets"] = (fixtures / "content").string();
+    run["inputs"] = (fixtures / "inputs.json").string();
+    run["report"] = Report().string();
+    run.merge_patch(changes);
+    const fs::path path = dir_ / "run.json";
+    std::ofstream(path) << run.dump();
+    return path.string();
+  }
+  int Run(const std::string& run_file) {
+    CommandLineResult parsed =
+        ParseCommandLine({"--dev-run", run_file, "--profile", (dir_ / "profile.db").string()});
+    EXPECT_EQ(parsed.error, "");
+    return RunDevRun(parsed.options);
+  }
+  fs::path Report() const { return dir_ / "report.json"; }
+
+  fs::path dir_;
+};
+
+bool AnyContains(const json& lines, const std::string& needle) {
+  for (const json& line : lines) {
+    if (line.get<std::string>().find(needle) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(DevRunTest, RunsTheSceneWithOverridesAndScriptedInputsAndReports) {
+  LogCapture capture;
+  ASSERT_EQ(Run(WriteRun(json::object())), 0);
+  const json report = json::parse(std::ifstream(Report()));
+  EXPECT_EQ(report["scene"], "DevFixture");
+  // One game second at 50 frames a second.
+  EXPECT_EQ(report["frames"], 50);
+  EXPECT_DOUBLE_EQ(report["seconds"].get<double>(), 1.0);
+  EXPECT_EQ(report["exit_code"], 0);
+
+  const json& plane = report["plane"];
+  ASSERT_TRUE(plane.is_object()) << report.dump(2);
+  EXPECT_EQ(plane["object"], "Plane");
+  EXPECT_EQ(plane["position"], json::array({10.0, 500.0, -20.0}));
+  EXPECT_FLOAT_EQ(plane["altitude"].get<float>(), 500.0f);
+  // The scene says 0.5 and flying; the run's override says otherwise.
+  EXPECT_FLOAT_EQ(plane["throttle"].get<float>(), 0.8f);
+  EXPECT_EQ(plane["flying"], false);
+  EXPECT_EQ(plane["crashed"], false);
+
+  // The scripted tap reached the interface's button, whose click is not registered here.
+  EXPECT_TRUE(AnyContains(report["alerts"], "no method named \"FireFromScript\""))
+      << report["alerts"].dump(2);
+  EXPECT_TRUE(AnyContains(report["alerts"], "gameplay controller not available"));
+  bool saw_info = false;
+  for (const json& line : report["log"]) {
+    saw_info = saw_info || line["level"] == "info";
+  }
+  EXPECT_TRUE(saw_info);
+}
+
+TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
+  struct Case {
+    json changes;
+    int code;
+    std::string log;
+  };
+  const Case cases[] = {
+      {{{"scene", nullptr}}, kDevRunBadFile, "\"scene\" must name a scene"},
+      {{{"seconds", 0}}, kDevRunBadFile, "\"seconds\" must be a number above 0"},
+      {{{"frame_rate", 0}}, kDevRunBadFile, "\"frame_rate\""},
+      {{{"speed", 3}}, kDevRunBadFile, "unknown entry \"speed\""},
+      {{{"inputs", "missing_inputs.json"}}, kDevRunBadFile, "missing_inputs.json: cannot be read"},
+      {{{"inputs", json::array({{{"time", 1}, {"key", "Warp"}, {"down", true}}})}},
+       kDevRunBadFile,
+       "event 0: unknown key \"Warp\""},
+      {{{"inputs", json::array({{{"time", -1}, {"touch", 0}, {"tap", {1, 2}}}})}},
+       kDevRunBadFile,
+       "event 0: \"time\""},
+      {{{"inputs", json::array({{{"time", 0}, {"touch", 0}, {"drag", {{"from", {0, 0}}}}}})}},
+       kDevRunBadFile,
+       "\"drag\" must be"},
+      {{{"overrides", json::array({{{"object", "Plane"}, {"fields", json::object()}}})}},
+       kDevRunBadFile,
+       "override 0: needs \"object\" and \"kind\""},
+      {{{"overrides",
+         json::array(
+             {{{"object", "Nobody"}, {"kind", "FlightController"}, {"fields", json::object()}}})}},
+       kDevRunBadOverride,
+       "object \"Nobody\", kind \"FlightController\": no such object"},
+      {{{"overrides",
+         json::array({{{"object", "Plane"}, {"kind", "Warp"}, {"fields", json::object()}}})}},
+       kDevRunBadOverride,
+       "kind \"Warp\": no such component kind"},
+      {{{"overrides",
+         json::array(
+             {{{"object", "Hud"}, {"kind", "FlightController"}, {"fields", json::object()}}})}},
+       kDevRunBadOverride,
+       "object \"Hud\", kind \"FlightController\": the object has no component of that kind"},
+      {{{"overrides",
+         json::array(
+             {{{"object", "Plane"}, {"kind", "FlightController"}, {"fields", {{"warp", 1}}}}})}},
+       kDevRunBadOverride,
+       "object \"Plane\", kind \"FlightController\", field \"warp\""},
+      {{{"overrides", json::array({{{"object", "Plane"},
+                                    {"kind", "FlightController"},
+                                    {"fields", {{"throttle", "fast"}}}}})}},
+       kDevRunBadOverride,
+       "field \"throttle\""},
+      {{{"scene", "NoSuchScene"}}, 1, "NoSuchScene"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(Report());
+    LogCapture capture;
+    EXPECT_EQ(Run(WriteRun(c.changes)), c.code) << c.changes.dump();
+    EXPECT_TRUE(capture.Contains(c.log)) << c.changes.dump() << " did not log: " << c.log;
+    EXPECT_FALSE(fs::exists(Report())) << c.changes.dump();
+  }
+
+  // Files that cannot be read or parsed at all.
+  LogCapture capture;
+  EXPECT_EQ(Run((dir_ / "absent.json").string()), kDevRunBadFile);
+  EXPECT_TRUE(capture.Contains("absent.json: cannot be read"));
+  std::ofstream(dir_ / "broken.json") << "{\"scene\": ";
+  EXPECT_EQ(Run((dir_ / "broken.json").string()), kDevRunBadFile);
+  EXPECT_TRUE(capture.Contains("broken.json: not valid JSON"));
+}
+
+TEST_F(DevRunTest, RelativePathsAreReadBesideTheRunFile) {
+  const fs::path fixtures = fs::path(KESTREL_TEST_FIXTURES) / "dev_run";
+  DevRunLoad load = LoadDevRun((fixtures / "run.json").string());
+  ASSERT_EQ(load.error, "");
+  EXPECT_EQ(load.plan.assets, (fixtures / "content").string());
+  EXPECT_EQ(load.plan.frame_rate, 50);
+  EXPECT_EQ(load.plan.screen_width, 1280);
+  ASSERT_EQ(load.plan.overrides.size(), 1u);
+  EXPECT_EQ(load.plan.overrides[0].kind, "FlightController");
+  EXPECT_FALSE(load.plan.inputs.Finished());
+}
+
+}  // namespace
+}  // namespace kestrel::app
