@@ -4,10 +4,13 @@
 
 #include <cmath>
 
+#include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_root.h"
+#include "platform/ui/ui_screen_component.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::game {
@@ -170,6 +173,44 @@ TEST_F(WidgetJoystickTest, LetsGoOfTheContainerWhenRebound) {
   world_.RunFrame(0.016);
   EXPECT_EQ(other.on_press.Count(), 0u);
   other.SendPress(true);
+}
+
+// The scene's way in: the stick names its screen and the container's path, and binds once the
+// screen has built its interface, whichever of the two starts first.
+TEST(WidgetJoystickSceneTest, BindsToTheScreensWidgetsAndWarnsOnceForAMissingOne) {
+  RegisterWidgetKinds();
+  Resources::SetRoot(KESTREL_TEST_FIXTURES);
+  World world;
+  world.MakeCurrent();
+  LogCapture capture;
+  // The sticks come first, so they start before the screen has built anything.
+  auto* bound = world.CreateObject("Stick").AddComponent<WidgetJoystick>();
+  auto* lost = world.CreateObject("Lost").AddComponent<WidgetJoystick>();
+  auto* screen = world.CreateObject("Hud").AddComponent<UiScreenComponent>();
+  screen->layout = "scenes/StickPanel";
+  bound->screen = Handle<UiScreenComponent>(screen);
+  bound->container = "Controls/Stick";
+  lost->screen = Handle<UiScreenComponent>(screen);
+  lost->container = "Controls/Missing";
+  FrameStepper stepper(world);
+  stepper.Step(3);
+
+  ASSERT_NE(screen->Screen(), nullptr);
+  UiRoot& root = *screen->Screen()->Root();
+  ASSERT_TRUE(bound->Attached());
+  EXPECT_NEAR(bound->MaxRadius(), 80.0f, 1e-3f);
+  EXPECT_EQ(bound->StartPos(), Vector2(-400.0f, -200.0f));
+  EXPECT_FALSE(lost->Attached());
+  EXPECT_EQ(capture.Count("no widget \"Controls/Missing\""), 1u);
+
+  root.PointerDown(0, root.InterfaceToScreen({-400.0f, -200.0f}));
+  root.PointerMove(0, root.InterfaceToScreen({-360.0f, -200.0f}));
+  EXPECT_NEAR(bound->JoystickX(), 0.5f, 1e-4f);
+  const ThumbStick& stick = *bound;
+  EXPECT_NEAR(stick.JoystickX(), 0.5f, 1e-4f);
+  Widget* knob = root.FindChild("Controls/Stick/Thumb");
+  ASSERT_NE(knob, nullptr);
+  EXPECT_NEAR(knob->LocalPosition().x, 40.0f, 1e-3f);
 }
 
 }  // namespace
