@@ -1,5 +1,6 @@
 #include "aircraft/aircraft_kinds.h"
 
+#include "aircraft/airframe.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
 #include "aircraft/vehicle_links.h"
@@ -27,6 +28,25 @@ void RegisterAircraftKinds() {
   ComponentKinds::Register<VehicleWeapons>("VehicleWeapons");
   ComponentKinds::Register<VehicleNetworkSync>("VehicleNetworkSync");
   ComponentKinds::Register<VehicleGameplayHost>("VehicleGameplayHost");
+
+  ComponentKinds::Register<Airframe>("Airframe")
+      .Field("fuselage_length", &Airframe::fuselage_length)
+      .Field("fuselage_width", &Airframe::fuselage_width)
+      .Field("fuselage_height", &Airframe::fuselage_height)
+      .Field("wing_span", &Airframe::wing_span)
+      .Field("wing_root_chord", &Airframe::wing_root_chord)
+      .Field("wing_tip_chord", &Airframe::wing_tip_chord)
+      .Field("wing_sweep", &Airframe::wing_sweep)
+      .Field("wing_position", &Airframe::wing_position)
+      .Field("delta", &Airframe::delta)
+      .Field("canards", &Airframe::canards)
+      .Field("tails", &Airframe::tails)
+      .Field("engines", &Airframe::engines)
+      .Field("intakes", &Airframe::intakes)
+      .Field("body_color", &Airframe::body_color)
+      .Field("accent_color", &Airframe::accent_color)
+      .Field("glass_color", &Airframe::glass_color)
+      .Field("metal_color", &Airframe::metal_color);
 
   ComponentKinds::Register<VehicleCameras>("VehicleCameras")
       .Field("needs_interior_change", &VehicleCameras::needs_interior_change)

@@ -1,0 +1,401 @@
+// The shipped plane templates, loaded and copied the way the game does it: through the resource
+// cache into a running world. Each carries the parts that flight, weapons, effects and cameras
+// look up, stays off the ground layers, and the shop and flight numbers climb with the plane
+// number. A picture of all fifteen planes is kept in the test output for a person to look at.
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "aircraft/aircraft_kinds.h"
+#include "aircraft/airframe.h"
+#include "aircraft/flight_controller.h"
+#include "aircraft/flight_kinds.h"
+#include "aircraft/vehicle.h"
+#include "aircraft/vehicle_cameras.h"
+#include "core/core_data_assets.h"
+#include "core/vehicle_tuning_parts.h"
+#include "platform/anim/anim_module.h"
+#include "platform/audio/audio_module.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/frame_stepper.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/template_file.h"
+#include "platform/core/world.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera_view.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/graphics_device.h"
+#include "platform/render/image.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_texture.h"
+
+namespace kestrel::game {
+namespace {
+
+constexpr int kPlanes = 15;
+constexpr int kEnemies = 5;
+constexpr int kGroundLayer = 10;
+constexpr int kSolidLayer = 13;
+
+std::string PlanePath(int n) {
+  return "Planes/plane" + std::to_string(n);
+}
+std::string EnemyPath(int n) {
+  return "Enemies/Enemy_Planes/eneymy_plane" + std::to_string(n);
+}
+
+// Parts that the flight model, weapons, effects and the aircraft record find by name under the
+// plane's visible body.
+const char* const kBodyParts[] = {"aileron_l",
+                                  "aileron_r",
+                                  "elevator_l",
+                                  "elevator_r",
+                                  "rudder0",
+                                  "brakeFlap_l0",
+                                  "brakeFlap_l1",
+                                  "brakeFlap_r0",
+                                  "brakeFlap_r1",
+                                  "landing_gear_down",
+                                  "landing_gear_up",
+                                  "Exhaust0",
+                                  "missile_spawn_l",
+                                  "missile_spawn_r",
+                                  "Muzzle",
+                                  "Cockpit",
+                                  "Cockpit/Pilot",
+                                  "CockpitCap",
+                                  "CockpitCap/Windshield",
+                                  "CockpitCap/WindshieldRain",
+                                  "Crashed"};
+
+void ForEachObject(const Object& root, const std::function<void(const Object&)>& visit) {
+  visit(root);
+  for (const Object* child : root.Children()) {
+    ForEachObject(*child, visit);
+  }
+}
+
+class PlaneTemplatesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterRenderComponents();
+    RegisterPhysicsComponents();
+    RegisterAudio();
+    RegisterAnimation();
+    RegisterCoreDataAssets();
+    RegisterFlightKinds();
+    RegisterAircraftKinds();
+  }
+
+  PlaneTemplatesTest() {
+    world.MakeCurrent();
+    Resources::SetRoot(KESTREL_ASSET_DIR);
+  }
+  ~PlaneTemplatesTest() override {
+    templates.clear();
+    Resources::Clear();
+  }
+
+  // Loads and copies a template, failing the test on any warning or error on the way.
+  Object* Spawn(const std::string& path, Vector3 position = Vector3::Zero()) {
+    LogCapture capture;
+    std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>(path);
+    if (!file || !file->Root()) {
+      ADD_FAILURE() << path << " does not load";
+      return nullptr;
+    }
+    templates.push_back(file);
+    Object* copy = file->Instantiate(position, Quaternion::Identity());
+    for (const LogLine& line : capture.Lines()) {
+      if (line.level >= LogLevel::kWarning) {
+        ADD_FAILURE() << path << ": " << line.text;
+      }
+    }
+    return copy;
+  }
+
+  World world;
+  PhysicsWorld physics{world};
+  std::vector<std::shared_ptr<TemplateFile>> templates;
+};
+
+TEST_F(PlaneTemplatesTest, EveryPlaneCarriesThePartsAndLinksItsBehavioursLookUp) {
+  for (int n = 0; n < kPlanes; ++n) {
+    SCOPED_TRACE(PlanePath(n));
+    Object* plane = Spawn(PlanePath(n));
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(plane->Tag(), "Player");
+    const Object* body = plane->FindChild("Body");
+    ASSERT_NE(body, nullptr);
+    for (const char* part : kBodyParts) {
+      EXPECT_NE(body->FindChild(part), nullptr) << part;
+    }
+
+    const Vehicle* vehicle = plane->GetComponent<Vehicle>();
+    ASSERT_NE(vehicle, nullptr);
+    EXPECT_EQ(vehicle->veh_id, n);
+    EXPECT_EQ(vehicle->flightController.Get(), plane->GetComponent<FlightController>());
+    EXPECT_EQ(vehicle->vehicleCameras.Get(), plane->GetComponent<VehicleCameras>());
+    EXPECT_EQ(vehicle->gameObject_Pivot.Get(), body);
+    EXPECT_EQ(vehicle->pivotCockpitCap.Get(), body->FindChild("CockpitCap"));
+    EXPECT_EQ(vehicle->windshield_normal.Get(), body->FindChild("CockpitCap/Windshield"));
+    for (const ObjectHandle* link :
+         {&vehicle->ShadowShowroom, &vehicle->pivot_3darrows, &vehicle->pivot_3darrows_ext,
+          &vehicle->pivot_3darrows_int, &vehicle->particles_waterTrail,
+          &vehicle->particles_waterSplash, &vehicle->waterTrail_effect,
+          &vehicle->effects_damage_low, &vehicle->effects_damage_big, &vehicle->gameObject_Crashed,
+          &vehicle->gameObject_Audios, &vehicle->gameObject_Interior, &vehicle->pilot,
+          &vehicle->fake_pilot_pos, &vehicle->windshieldRain_object}) {
+      EXPECT_TRUE(*link);
+    }
+    ASSERT_EQ(vehicle->main_renderers.size(), 1u);
+    EXPECT_TRUE(vehicle->main_renderers[0]);
+    EXPECT_TRUE(vehicle->windshieldRain_mesh);
+    // The garage and the plane read the same tuning table.
+    EXPECT_EQ(vehicle->vehicleTuningParts,
+              Resources::Load<VehicleTuningParts>("data/Tuning/plane" + std::to_string(n)));
+
+    const FlightController* flight = plane->GetComponent<FlightController>();
+    EXPECT_EQ(flight->body_pivot.Get(), body);
+    EXPECT_TRUE(flight->colliders);
+    EXPECT_EQ(flight->groundCheck_layers, (1u << kGroundLayer) | (1u << kSolidLayer));
+    ASSERT_TRUE(flight->audio_engine);
+    ASSERT_NE(flight->audio_engine->clip, nullptr);
+    EXPECT_TRUE(flight->audio_engine->loop);
+    for (const Handle<AudioSource>* source :
+         {&flight->audio_low_altitude, &flight->audio_warning, &flight->audio_low_speed}) {
+      ASSERT_TRUE(*source);
+      EXPECT_NE((*source)->clip, nullptr);
+    }
+
+    const VehicleCameras* cameras = plane->GetComponent<VehicleCameras>();
+    for (const ObjectHandle* mount :
+         {&cameras->interiorCamera, &cameras->topCamera, &cameras->frontCamera,
+          &cameras->extCameraPlacement, &cameras->extCameraPivot, &cameras->CameraLookAtPoint,
+          &cameras->interiorMesh, &cameras->exteriorMesh, &cameras->human_mesh}) {
+      EXPECT_TRUE(*mount);
+    }
+
+    const RigidBody* rigid = plane->GetComponent<RigidBody>();
+    ASSERT_NE(rigid, nullptr);
+    EXPECT_TRUE(rigid->never_sleep);
+    EXPECT_GT(rigid->Mass(), 100.0f);
+  }
+}
+
+TEST_F(PlaneTemplatesTest, NoPlaneOrEnemyIsOnTheGroundLayers) {
+  std::vector<std::string> paths;
+  for (int n = 0; n < kPlanes; ++n) {
+    paths.push_back(PlanePath(n));
+  }
+  for (int n = 0; n < kEnemies; ++n) {
+    paths.push_back(EnemyPath(n));
+  }
+  for (const std::string& path : paths) {
+    Object* plane = Spawn(path);
+    ASSERT_NE(plane, nullptr) << path;
+    ForEachObject(*plane, [&](const Object& object) {
+      EXPECT_NE(object.Layer(), kGroundLayer) << path << " " << object.Name();
+      EXPECT_NE(object.Layer(), kSolidLayer) << path << " " << object.Name();
+    });
+  }
+}
+
+TEST_F(PlaneTemplatesTest, EnemiesAreTaggedBodiesWithAnAirframeAndColliders) {
+  for (int n = 0; n < kEnemies; ++n) {
+    SCOPED_TRACE(EnemyPath(n));
+    Object* enemy = Spawn(EnemyPath(n));
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->Tag(), "Enemy");
+    EXPECT_EQ(enemy->GetComponent<Vehicle>(), nullptr);
+    ASSERT_NE(enemy->GetComponent<RigidBody>(), nullptr);
+    const Object* colliders = enemy->FindChild("Colliders");
+    ASSERT_NE(colliders, nullptr);
+    EXPECT_EQ(colliders->Tag(), "Enemy");
+    EXPECT_GE(colliders->GetComponents<Collider>().size(), 1u);
+    const Airframe* airframe = enemy->GetComponentInChildren<Airframe>();
+    ASSERT_NE(airframe, nullptr);
+    ASSERT_NE(airframe->BodyMesh(), nullptr);
+    EXPECT_GT(airframe->BodyMesh()->IndexCount(), 0u);
+  }
+}
+
+TEST_F(PlaneTemplatesTest, PricesStatsAndFlightValuesClimbWithThePlaneNumber) {
+  std::vector<const Vehicle*> vehicles;
+  std::vector<const FlightController*> flights;
+  for (int n = 0; n < kPlanes; ++n) {
+    Object* plane = Spawn(PlanePath(n));
+    ASSERT_NE(plane, nullptr);
+    vehicles.push_back(plane->GetComponent<Vehicle>());
+    flights.push_back(plane->GetComponent<FlightController>());
+  }
+  for (int n = 1; n < kPlanes; ++n) {
+    SCOPED_TRACE("plane " + std::to_string(n));
+    const Vehicle& a = *vehicles[static_cast<size_t>(n - 1)];
+    const Vehicle& b = *vehicles[static_cast<size_t>(n)];
+    EXPECT_LT(a.price_credits, b.price_credits);
+    EXPECT_LT(a.price_coins, b.price_coins);
+    EXPECT_LE(a.info_tier, b.info_tier);
+    EXPECT_LT(a.info_speed, b.info_speed);
+    EXPECT_LT(a.info_agility, b.info_agility);
+    EXPECT_LT(a.info_power, b.info_power);
+    EXPECT_LT(a.info_armor, b.info_armor);
+    EXPECT_LT(a.info_overall, b.info_overall);
+    const FlightController& fa = *flights[static_cast<size_t>(n - 1)];
+    const FlightController& fb = *flights[static_cast<size_t>(n)];
+    EXPECT_LT(fa.power, fb.power);
+    EXPECT_LT(fa.maxSpeed, fb.maxSpeed);
+    EXPECT_LT(fa.minSpeed, fb.minSpeed);
+    EXPECT_LT(fa.maxAngularVelocity_x, fb.maxAngularVelocity_x);
+    EXPECT_LT(fa.maxAngularVelocity_z, fb.maxAngularVelocity_z);
+  }
+  // The displayed top speed is three times the capped speed.
+  for (int n = 0; n < kPlanes; ++n) {
+    EXPECT_NEAR(flights[static_cast<size_t>(n)]->maxSpeed * 3.0f,
+                vehicles[static_cast<size_t>(n)]->info_speed, 0.1f);
+  }
+}
+
+TEST_F(PlaneTemplatesTest, TheTableGivesEveryPlaneFullHealthForTheWeapons) {
+  std::ifstream in(std::string(KESTREL_ASSET_DIR) + "/tables/planes.json");
+  ASSERT_TRUE(in.good());
+  const nlohmann::json table = nlohmann::json::parse(in);
+  const auto& columns = table.at("plane_columns");
+  const auto health = std::find(columns.begin(), columns.end(), "health");
+  ASSERT_NE(health, columns.end());
+  const auto column = static_cast<size_t>(health - columns.begin());
+  ASSERT_EQ(table.at("planes").size(), static_cast<size_t>(kPlanes));
+  for (const auto& row : table.at("planes")) {
+    EXPECT_EQ(row.at(column).get<int>(), 100) << row.at(0);
+  }
+}
+
+TEST_F(PlaneTemplatesTest, MeshesAreBuiltWithBoundsThatMatchTheirColliders) {
+  for (int n = 0; n < kPlanes; ++n) {
+    SCOPED_TRACE(PlanePath(n));
+    Object* plane = Spawn(PlanePath(n));
+    ASSERT_NE(plane, nullptr);
+    const Airframe* airframe = plane->GetComponentInChildren<Airframe>();
+    ASSERT_NE(airframe, nullptr);
+    const Vector3 size = airframe->BodyMesh()->LocalBounds().Size();
+    EXPECT_NEAR(size.x, airframe->wing_span, 0.05f * airframe->wing_span);
+    EXPECT_GE(size.z, airframe->fuselage_length);
+    EXPECT_LE(size.z, 1.12f * airframe->fuselage_length);
+    EXPECT_LT(size.y, size.x);
+    ForEachObject(*plane, [&](const Object& object) {
+      if (const MeshRenderer* renderer = object.GetComponent<MeshRenderer>()) {
+        ASSERT_NE(renderer->mesh, nullptr) << object.Name();
+        EXPECT_GT(renderer->mesh->IndexCount(), 0u) << object.Name();
+        EXPECT_NE(renderer->SharedMaterial(), nullptr) << object.Name();
+      }
+    });
+  }
+}
+
+TEST_F(PlaneTemplatesTest, PlanesRunFramesWithoutComplaint) {
+  FrameStepper stepper(world);
+  for (int n = 0; n < kPlanes; ++n) {
+    ASSERT_NE(Spawn(PlanePath(n), Vector3(30.0f * n, 500.0f, 0.0f)), nullptr);
+  }
+  for (int n = 0; n < kEnemies; ++n) {
+    ASSERT_NE(Spawn(EnemyPath(n), Vector3(30.0f * n, 600.0f, 0.0f)), nullptr);
+  }
+  LogCapture capture;
+  stepper.Step(3, 0.02);
+  EXPECT_EQ(capture.CountLevel(LogLevel::kError), 0u);
+}
+
+// The picture: planes 0 to 14 from left to right, noses up the screen, seen from above and a
+// little behind, on the offscreen software renderer.
+class PlanePictureTest : public PlaneTemplatesTest {
+ protected:
+  static void SetUpTestSuite() {
+    PlaneTemplatesTest::SetUpTestSuite();
+    // The software driver makes a one-time allocation that it never frees; once the driver is
+    // unloaded the leak checker sees it as lost. Keeping the driver mapped keeps it reachable.
+    static void* pinned =
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+    (void)pinned;
+    GraphicsDeviceOptions options;
+    options.backend = GraphicsBackend::kOffscreen;
+    options.width = 160;
+    options.height = 90;
+    device_ = GraphicsDevice::Create(options);
+  }
+  static void TearDownTestSuite() { device_.reset(); }
+
+  static inline std::unique_ptr<GraphicsDevice> device_;
+};
+
+TEST_F(PlanePictureTest, AllFifteenPlanesInARow) {
+  if (!device_) {
+    GTEST_SKIP() << "no offscreen GL device here";
+  }
+  constexpr float kSpacing = 16.0f;
+  std::vector<DrawItem> items;
+  for (int n = 0; n < kPlanes; ++n) {
+    const float x = (n - 0.5f * (kPlanes - 1)) * kSpacing;
+    Object* plane = Spawn(PlanePath(n), Vector3(x, 0.0f, 0.0f));
+    ASSERT_NE(plane, nullptr);
+    ForEachObject(*plane, [&](const Object& object) {
+      const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
+      if (!renderer || !renderer->mesh || !object.ActiveInHierarchy()) {
+        return;
+      }
+      DrawItem item;
+      item.mesh = renderer->mesh.get();
+      item.material = renderer->MaterialFor(0);
+      item.object_to_world = object.GetTransform().LocalToWorld();
+      item.world_bounds = renderer->WorldBounds();
+      items.push_back(item);
+    });
+  }
+
+  CameraView view;
+  view.orthographic = true;
+  view.orthographic_size = 0.5f * kPlanes * kSpacing * 720.0f / 1280.0f;
+  view.position = Vector3(0.0f, 120.0f, -70.0f);
+  view.rotation = Quaternion::Euler(60.0f, 0.0f, 0.0f);
+  view.clear = CameraClear::kSolidColor;
+  view.background = Color{0.55f, 0.68f, 0.8f, 1.0f};
+  view.far_clip = 500.0f;
+  view.target = RenderTexture::Create(1280, 720);
+
+  RenderSettings settings;
+  settings.sun.direction = Vector3(0.4f, -0.8f, 0.45f);
+  GlRenderer renderer(*device_);
+  renderer.RenderCamera(view, items, settings);
+  std::optional<Image> image = renderer.ReadPixels(view.target.get());
+  ASSERT_TRUE(image);
+  ASSERT_EQ(image->width, 1280);
+  ASSERT_EQ(image->height, 720);
+  EXPECT_TRUE(WritePng(std::string(KESTREL_TEST_OUTPUT) + "/planes/all_planes.png", *image));
+
+  // Something is drawn in every plane's column: the middle band differs from the sky there.
+  const int column = 1280 / kPlanes;
+  for (int n = 0; n < kPlanes; ++n) {
+    int drawn = 0;
+    for (int x = n * column; x < (n + 1) * column; x += 2) {
+      for (int y = 200; y < 520; y += 4) {
+        const Image::Pixel p = image->At(x, y);
+        const Image::Pixel sky = image->At(2, 2);
+        drawn += (std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b)) > 30;
+      }
+    }
+    EXPECT_GT(drawn, 40) << "plane " << n;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::game
