@@ -1,5 +1,6 @@
 #include "gameplay/main_gameplay.h"
 
+#include "aircraft/carrier.h"
 #include "gameplay/survival_spawner.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
@@ -184,10 +185,13 @@ Routine MainGameplay::Init() {
     } else {
       spawnFromAir = mission_record->spawn_from_air;
       if (!spawnFromAir) {
-        Object* carrier = mission_record->aircraftCarrier.Get();
-        Object* deck = carrier != nullptr ? carrier->FindChild("spawnPoint") : nullptr;
+        Object* carrier_object = mission_record->aircraftCarrier.Get();
+        AircraftCarrier* carrier = carrier_object != nullptr
+                                       ? carrier_object->GetComponentInChildren<AircraftCarrier>()
+                                       : nullptr;
+        Object* deck = carrier != nullptr ? carrier->spawnPoint.Get() : nullptr;
         if (deck == nullptr) {
-          FailSetUp("the carrier's deck start \"spawnPoint\" of Mission" + Text(mission_id));
+          FailSetUp("the aircraft carrier's deck start of Mission" + Text(mission_id));
           co_return;
         }
         spawnPoint = deck->Handle();

@@ -62,7 +62,7 @@ TEST_F(MainGameplayTest, CarrierMissionParksThePlaneOnTheDeckOnTheFirstFrameOfPl
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(MainGameplay::global_go);
   EXPECT_FALSE(main->spawnFromAir);
-  Object* deck = Named("Carrier")->FindChild("spawnPoint");
+  Object* deck = Named("Carrier")->FindChild("DeckStart");
   EXPECT_EQ(main->spawnPoint.Get(), deck);
   EXPECT_TRUE(Journaled("cinematic.Initiate deck"));
   EXPECT_FALSE(MainGameplay::doInitialVehiclePosition);
