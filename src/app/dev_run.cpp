@@ -28,6 +28,18 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// A day of game time: longer runs and later events are refused rather than overflow the frame
+// count.
+constexpr double kMaxSeconds = 86400.0;
+
+bool IsSeconds(const json& value, bool zero_allowed) {
+  if (!value.is_number() || !std::isfinite(value.get<double>())) {
+    return false;
+  }
+  const double seconds = value.get<double>();
+  return (zero_allowed ? seconds >= 0.0 : seconds > 0.0) && seconds <= kMaxSeconds;
+}
+
 // Reads a JSON file; nullopt with `error` set when it cannot be read or parsed.
 std::optional<json> ReadJson(const fs::path& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -135,8 +147,8 @@ class InputReader {
     if (!event.is_object()) {
       return "an event must be an object";
     }
-    if (!event.contains("time") || !IsNumber(event["time"]) || event["time"].get<double>() < 0) {
-      return "\"time\" must be a number of seconds, 0 or more";
+    if (!event.contains("time") || !IsSeconds(event["time"], true)) {
+      return "\"time\" must be a number of seconds from 0 to 86400";
     }
     frame_ = Frames(event["time"].get<double>());
     if (event.contains("key")) {
@@ -173,8 +185,8 @@ class InputReader {
       return "unknown key " + event["key"].dump();
     }
     if (event.contains("hold")) {
-      if (!IsNumber(event["hold"]) || event["hold"].get<double>() <= 0) {
-        return "\"hold\" must be a number of seconds above 0";
+      if (!IsSeconds(event["hold"], false)) {
+        return "\"hold\" must be a number of seconds above 0, at most 86400";
       }
       script_.HoldKey(frame_, *key, std::max(Frames(event["hold"].get<double>()), 1));
       return {};
@@ -201,7 +213,7 @@ class InputReader {
       Vector2 to;
       if (!drag.is_object() || !drag.contains("from") || !ReadVector2(drag["from"], at) ||
           !drag.contains("to") || !ReadVector2(drag["to"], to) || !drag.contains("seconds") ||
-          !IsNumber(drag["seconds"]) || drag["seconds"].get<double>() <= 0) {
+          !IsSeconds(drag["seconds"], false)) {
         return "\"drag\" must be {\"from\": [x, y], \"to\": [x, y], \"seconds\": s above 0}";
       }
       script_.Drag(frame_, id, at, to, std::max(Frames(drag["seconds"].get<double>()), 1));
@@ -348,9 +360,8 @@ std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
     return where + "\"scene\" must name a scene";
   }
   plan.scene = file["scene"].get<std::string>();
-  if (!file.contains("seconds") || !IsNumber(file["seconds"]) ||
-      file["seconds"].get<double>() <= 0) {
-    return where + "\"seconds\" must be a number above 0";
+  if (!file.contains("seconds") || !IsSeconds(file["seconds"], false)) {
+    return where + "\"seconds\" must be a number above 0, at most 86400";
   }
   plan.seconds = file["seconds"].get<double>();
   if (file.contains("frame_rate")) {
@@ -538,8 +549,13 @@ std::string ApplyOverrides(World& world, const std::vector<DevRunOverride>& over
       return at + ": the object has no component of that kind";
     }
     for (const auto& [field, value] : entry.fields.items()) {
-      if (std::string problem = kind->ApplyField(*component, field, value, context);
-          !problem.empty()) {
+      std::string problem;
+      try {
+        problem = kind->ApplyField(*component, field, value, context);
+      } catch (const std::exception& error) {
+        problem = error.what();
+      }
+      if (!problem.empty()) {
         return at + ", field \"" + field + "\": " + problem;
       }
     }

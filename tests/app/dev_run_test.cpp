@@ -97,6 +97,7 @@ TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
   const Case cases[] = {
       {{{"scene", nullptr}}, kDevRunBadFile, "\"scene\" must name a scene"},
       {{{"seconds", 0}}, kDevRunBadFile, "\"seconds\" must be a number above 0"},
+      {{{"seconds", 1e12}}, kDevRunBadFile, "at most 86400"},
       {{{"frame_rate", 0}}, kDevRunBadFile, "\"frame_rate\""},
       {{{"speed", 3}}, kDevRunBadFile, "unknown entry \"speed\""},
       {{{"inputs", "missing_inputs.json"}}, kDevRunBadFile, "missing_inputs.json: cannot be read"},
