@@ -16,6 +16,9 @@
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
 #include "platform/anim/anim_module.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/frame_stepper.h"
@@ -39,7 +42,7 @@ constexpr int kFramesPerSecond = 50;
 class FakeHost : public FlightHost, public FlightDisplay {
  public:
   bool PlayRunning() const override { return true; }
-  bool SpawnFromAir() const override { return false; }
+  bool SpawnFromAir() const override { return from_air; }
   bool WinOrFail() const override { return false; }
   void JobComplete(bool) override {}
   bool HasCameraRig() const override { return false; }
@@ -54,7 +57,23 @@ class FakeHost : public FlightHost, public FlightDisplay {
   void ShowLaunchButton(bool shown) override { launch_button.push_back(shown); }
 
   std::vector<bool> launch_button;
+  bool from_air = false;
 };
+
+// An animator on its own object with one state: a one-second clip sliding the object along y.
+Animator* MakeAnimator(Object& object, const char* state) {
+  auto clip = std::make_shared<AnimationClip>();
+  ClipCurve curve;
+  curve.property = ClipProperty::kPosition;
+  curve.keys = {ClipKey{0.0f, Vector4(0, 0, 0, 0)}, ClipKey{1.0f, Vector4(0, 1, 0, 0)}};
+  clip->AddCurve(curve);
+  clip->SetWrap(ClipWrap::kOnce);
+  auto controller = std::make_shared<AnimatorController>();
+  controller->AddState(AnimatorState{state, clip, 1.0f});
+  Animator* animator = object.AddComponent<Animator>();
+  animator->controller = controller;
+  return animator;
+}
 
 class TakeOffTest : public testing::Test {
  protected:
@@ -91,7 +110,7 @@ class TakeOffTest : public testing::Test {
 
   // A plane as a template carries it: a light body the hand-over must replace, a collider, gear
   // models, an exhaust with smoke and the engine sound.
-  FlightController& MakePlane() {
+  FlightController& MakePlane(bool animated = false) {
     Object& plane = world.CreateObject("plane");
     plane.AddComponent<BoxCollider>()->size = Vector3(2.0f, 2.0f, 6.0f);
     plane.AddComponent<RigidBody>()->SetMass(5.0f);
@@ -116,6 +135,15 @@ class TakeOffTest : public testing::Test {
     flight->audio_engine = engine;
     flight->landing_gear_down = &gear_down;
     flight->landing_gear_up = &gear_up;
+    if (animated) {
+      Object& gear = world.CreateObject("gear");
+      Object& nozzle = world.CreateObject("nozzle");
+      gear.SetParent(&plane, false);
+      nozzle.SetParent(&plane, false);
+      flight->animate_landing_gear = true;
+      flight->animator_landinggear = MakeAnimator(gear, "landing_gear");
+      flight->animator_exhaust = MakeAnimator(nozzle, "exhaust_flaps");
+    }
     slider = &world.CreateObject("slider_throttle");
     slider->SetActive(false);
     flight->slider_throttle = slider;
@@ -236,6 +264,58 @@ TEST_F(TakeOffTest, LaunchSpoolsUpRunsTheCatapultAndHandsOverToFreeFlight) {
   // The speed is read at the start of the step, before that step's forces.
   EXPECT_NEAR(flight.currSpeed, body->Velocity().Length() * 3.6f, 1.0f);
   EXPECT_FLOAT_EQ(engine->pitch, 1.4f);
+}
+
+TEST_F(TakeOffTest, AnimatedGearAndNozzlesFollowTheTakeOff) {
+  AircraftCarrier* carrier = MakeCarrier();
+  ASSERT_NE(carrier, nullptr);
+  FlightController& flight = MakePlane(true);
+  Animator* gear = flight.animator_landinggear.Get();
+  Animator* nozzle = flight.animator_exhaust.Get();
+  // On the deck: gear held down, nozzles held at idle.
+  EXPECT_TRUE(gear->IsInState("landing_gear"));
+  EXPECT_FLOAT_EQ(gear->NormalizedTime(), 0.0f);
+  EXPECT_FLOAT_EQ(gear->Speed(), 0.0f);
+  EXPECT_NEAR(nozzle->NormalizedTime(), 0.99f, 1e-4f);
+  EXPECT_FLOAT_EQ(nozzle->Speed(), 0.0f);
+  PlaceOnCatapult(flight, *carrier);
+
+  // The spool-up opens the nozzles towards full power.
+  flight.Launch();
+  Frames(kFramesPerSecond);
+  const float after_one_second = nozzle->NormalizedTime();
+  EXPECT_LT(after_one_second, 0.5f);
+  EXPECT_GT(after_one_second, 0.2f);
+  Frames(kFramesPerSecond);
+  EXPECT_LT(nozzle->NormalizedTime(), after_one_second);
+  EXPECT_FLOAT_EQ(gear->NormalizedTime(), 0.0f);
+
+  int frames = 0;
+  while (!flight.isFlying && frames < 30 * kFramesPerSecond) {
+    Frames(1);
+    ++frames;
+  }
+  ASSERT_TRUE(flight.isFlying);
+  // The gear plays up from its start; in flight the nozzles follow the throttle (full: time 0).
+  EXPECT_FLOAT_EQ(gear->Speed(), 1.0f);
+  EXPECT_LT(gear->NormalizedTime(), 0.1f);
+  Frames(kFramesPerSecond + 5);
+  EXPECT_GE(gear->NormalizedTime(), 1.0f);
+  EXPECT_FLOAT_EQ(nozzle->NormalizedTime(), 0.0f);
+  flight.throttleInput = 0.3f;
+  Frames(2);
+  EXPECT_NEAR(nozzle->NormalizedTime(), 0.7f, 1e-4f);
+}
+
+TEST_F(TakeOffTest, AnAirStartHoldsTheAnimatedGearUp) {
+  host.from_air = true;
+  FlightController& flight = MakePlane(true);
+  Animator* gear = flight.animator_landinggear.Get();
+  EXPECT_TRUE(flight.isFlying);
+  EXPECT_NEAR(gear->NormalizedTime(), 0.99f, 1e-4f);
+  EXPECT_FLOAT_EQ(gear->Speed(), 0.0f);
+  Frames(kFramesPerSecond);
+  EXPECT_NEAR(gear->NormalizedTime(), 0.99f, 1e-4f);
 }
 
 TEST_F(TakeOffTest, WithoutACarrierTheLaunchSaysSoAndThePlaneStaysParked) {
