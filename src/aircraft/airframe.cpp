@@ -111,11 +111,15 @@ struct Airframe::Shape {
 
 namespace {
 
+enum class Paint { kBody, kGlass, kRain, kGlow, kFlame };
+
 struct PartSpec {
   std::string_view name;
   Vector3 position;
   std::shared_ptr<Mesh> mesh;
-  int material = 0;  // 0 paint, 1 glass, 2 rain
+  Paint paint = Paint::kBody;
+  // Exhausts face backwards, so that their effects stream out behind the plane.
+  bool backward = false;
 };
 
 // A strip hanging behind the wing's trailing edge between two spanwise fractions, hinged along
@@ -262,9 +266,10 @@ std::vector<PartSpec> PartsOf(const Airframe::Shape& s) {
   parts.push_back({"landing_gear_up", Vector3::Zero(), GearUp(s)});
 
   parts.push_back({"CockpitCap", CockpitCapPosition(s), nullptr});
-  parts.push_back({"CockpitCap/Windshield", Vector3::Zero(), Canopy(s, 1.0f, s.glass), 1});
   parts.push_back(
-      {"CockpitCap/WindshieldRain", Vector3::Zero(), Canopy(s, 1.04f, Color::White()), 2});
+      {"CockpitCap/Windshield", Vector3::Zero(), Canopy(s, 1.0f, s.glass), Paint::kGlass});
+  parts.push_back({"CockpitCap/WindshieldRain", Vector3::Zero(), Canopy(s, 1.04f, Color::White()),
+                   Paint::kRain});
   const Vector3 cockpit{0.0f, 0.5f * s.half_height, s.CockpitZ()};
   auto tub = std::make_shared<Mesh>();
   Add(*tub,
@@ -281,11 +286,32 @@ std::vector<PartSpec> PartsOf(const Airframe::Shape& s) {
                    {0.0f, 0.3f * s.half_height + head, -0.02f * s.length},
                    Finish(pilot, "Pilot")});
 
+  const Quaternion along = Quaternion::FromToRotation(Vector3::Up(), Vector3::Forward());
   for (int engine = 0; engine < s.engines; ++engine) {
-    parts.push_back({engine == 0 ? "Exhaust0" : "Exhaust1",
+    // Exhaust space: +z points out of the nozzle, whose mouth is 0.1 m in front.
+    auto glow = std::make_shared<Mesh>();
+    Add(*glow, MeshToolkit::Cylinder(0.8f * s.NozzleRadius(), 0.02f, 12, {0.2f, 0.1f, 0.06f, 1}),
+        {0.0f, 0.0f, -0.12f}, along);
+    auto flame = std::make_shared<Mesh>();
+    const float flame_length = 1.0f + 0.08f * s.length;
+    Add(*flame, MeshToolkit::Sphere(1.0f, 10, 6, Color::White()),
+        {0.0f, 0.0f, 0.5f * flame_length - 0.1f}, Quaternion::Identity(),
+        {0.7f * s.NozzleRadius(), 0.7f * s.NozzleRadius(), 0.5f * flame_length});
+    const bool first = engine == 0;
+    parts.push_back({first ? "Exhaust0" : "Exhaust1",
                      {s.NozzleX(engine), 0.0f, s.Tail() - s.NozzleLength() - 0.1f},
-                     nullptr});
+                     Finish(glow, "Nozzle"),
+                     Paint::kGlow,
+                     true});
+    parts.push_back({first ? "Exhaust0/Flames" : "Exhaust1/Flames", Vector3::Zero(),
+                     Finish(flame, "Flame"), Paint::kFlame});
   }
+  const float tip_z = 0.5f * (s.TipLeading() + s.TipTrailing());
+  parts.push_back({"WingVapor_l", {-s.half_span, s.WingY(), tip_z}, nullptr});
+  parts.push_back({"WingVapor_r", {s.half_span, s.WingY(), tip_z}, nullptr});
+  const Vector3 mid{s.SpanX(0.15f), s.WingY() + 0.1f, s.LeadingAt(0.15f) - 0.3f};
+  parts.push_back({"MidVapor_l", {-mid.x, mid.y, mid.z}, nullptr});
+  parts.push_back({"MidVapor_r", mid, nullptr});
   const float pylon = 0.45f;
   const float pylon_z = 0.5f * (s.LeadingAt(pylon) + s.TrailingAt(pylon));
   parts.push_back({"missile_spawn_l", {-s.SpanX(pylon), s.WingY() - 0.45f, pylon_z}, nullptr});
@@ -475,6 +501,9 @@ void Airframe::Build() {
   rain_ = Material::Create("Unlit/Transparent");
   rain_->name = "WindshieldRain";
   rain_->SetMainColor({0.75f, 0.85f, 0.95f, 0.35f});
+  flame_ = Material::Create("Unlit/Transparent");
+  flame_->name = "Flame";
+  flame_->SetMainColor({1.0f, 0.62f, 0.25f, 0.55f});
 
   auto body = std::make_shared<Mesh>();
   AddFuselage(*body, s);
@@ -490,11 +519,33 @@ void Airframe::Build() {
       continue;
     }
     child->GetTransform().SetLocalPosition(part.position);
-    if (part.mesh) {
-      const std::shared_ptr<Material>& material =
-          part.material == 1 ? glass_ : (part.material == 2 ? rain_ : paint_);
-      Show(*child, std::move(part.mesh), material);
+    if (part.backward) {
+      child->GetTransform().SetLocalRotation(Quaternion::Euler(0.0f, 180.0f, 0.0f));
     }
+    if (!part.mesh) {
+      continue;
+    }
+    std::shared_ptr<Material> material;
+    switch (part.paint) {
+      case Paint::kGlass:
+        material = glass_;
+        break;
+      case Paint::kRain:
+        material = rain_;
+        break;
+      case Paint::kFlame:
+        material = flame_;
+        break;
+      case Paint::kGlow:
+        // Each nozzle glows on its own, with the throttle of its engine.
+        material = Material::Create("Kestrel/Lit");
+        material->name = "Nozzle";
+        break;
+      case Paint::kBody:
+        material = paint_;
+        break;
+    }
+    Show(*child, std::move(part.mesh), std::move(material));
   }
 
   // The wreck is the same body, burnt.

@@ -3,8 +3,9 @@
 // created, so that every player and enemy plane is one row of a table rather than a modelled
 // file. It fills the MeshRenderer of its own object with the fuselage, wings, tails, nozzles,
 // intakes and pylons, and gives each named part below it (moving surfaces, gear, canopy and its
-// glass, pilot, wreck) its mesh, and each mount point (exhausts, pylons, muzzle) its place on
-// this shape. The flight model, weapons and effects find those parts by the same names.
+// glass, pilot, wreck, nozzle glow and flames) its mesh, and each mount point (exhausts, pylons,
+// muzzle, wing vapour) its place on this shape. The flight model, weapons and effects find those
+// parts by the same names.
 //
 // Promises: any numbers give a finite, closed mesh: a value outside its sensible range (or not
 // a number) is brought into it with one log line naming the object and the field; a part that
@@ -78,6 +79,7 @@ class Airframe : public Component {
   std::shared_ptr<Material> paint_;
   std::shared_ptr<Material> glass_;
   std::shared_ptr<Material> rain_;
+  std::shared_ptr<Material> flame_;
   // Bad numbers are reported once per component, however often it is rebuilt.
   bool logged_ = false;
 };

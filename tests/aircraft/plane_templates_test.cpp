@@ -15,6 +15,7 @@
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/airframe.h"
 #include "aircraft/flight_controller.h"
+#include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/flight_kinds.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
@@ -168,6 +169,29 @@ TEST_F(PlaneTemplatesTest, EveryPlaneCarriesThePartsAndLinksItsBehavioursLookUp)
 
     const FlightController* flight = plane->GetComponent<FlightController>();
     EXPECT_EQ(flight->body_pivot.Get(), body);
+    const std::pair<const ObjectHandle*, const char*> surfaces[] = {
+        {&flight->aileron_l, "aileron_l"},
+        {&flight->aileron_r, "aileron_r"},
+        {&flight->elevator_l, "elevator_l"},
+        {&flight->elevator_r, "elevator_r"},
+        {&flight->rudder0, "rudder0"},
+        {&flight->brakeFlap_l0, "brakeFlap_l0"},
+        {&flight->brakeFlap_l1, "brakeFlap_l1"},
+        {&flight->brakeFlap_r0, "brakeFlap_r0"},
+        {&flight->brakeFlap_r1, "brakeFlap_r1"},
+        {&flight->landing_gear_down, "landing_gear_down"},
+        {&flight->landing_gear_up, "landing_gear_up"}};
+    for (const auto& [link, name] : surfaces) {
+      EXPECT_EQ(link->Get(), body->FindChild(name)) << name;
+    }
+    const Airframe* airframe = body->GetComponent<Airframe>();
+    ASSERT_NE(airframe, nullptr);
+    EXPECT_EQ(static_cast<bool>(flight->rudder1), airframe->tails == 2);
+    EXPECT_EQ(static_cast<bool>(flight->jetVFX2), airframe->engines == 2);
+    ASSERT_TRUE(flight->jetVFX);
+    EXPECT_EQ(&flight->jetVFX->GetObject(), body->FindChild("Exhaust0"));
+    EXPECT_TRUE(flight->wing_vapor_l && flight->wing_vapor_r && flight->mid_vapor_l &&
+                flight->mid_vapor_r);
     EXPECT_TRUE(flight->colliders);
     EXPECT_EQ(flight->groundCheck_layers, (1u << kGroundLayer) | (1u << kSolidLayer));
     ASSERT_TRUE(flight->audio_engine);

@@ -83,13 +83,35 @@ def airframe(row, simple):
     return comp("Airframe", **fields)
 
 
-def exhausts(row):
+def exhausts(row, effects):
+    """The engines' exhaust points; with `effects`, the glowing nozzle, flame and smoke that
+    follow the throttle."""
     made = []
     for engine in range(row["engines"]):
+        ident = f"exhaust{engine}"
+        if not effects:
+            made.append(obj(f"Exhaust{engine}", [
+                comp("ParticleSystem", preset="engine_exhaust", seed=engine + 1)
+            ], id=ident, rotation=[0, 180, 0]))
+            continue
         made.append(obj(f"Exhaust{engine}", [
-            comp("ParticleSystem", preset="engine_exhaust", play_on_enable=True, seed=engine + 1)
-        ], id=f"exhaust{engine}", rotation=[0, 180, 0]))
+            comp("MeshRenderer"),
+            comp("ParticleSystem", preset="smoke_trail", seed=engine + 1, emission_enabled=False),
+            comp("JetVFX", mat_jet_engine=ref_comp(ident, "MeshRenderer"),
+                 heat_haze=ref(f"{ident}_haze"), pivot_flames=ref(f"{ident}_flames"),
+                 particles_smoke=[ref_comp(ident, "ParticleSystem")]),
+        ], [
+            obj("Flames", [comp("MeshRenderer")], id=f"{ident}_flames"),
+            obj("HeatHaze", [], id=f"{ident}_haze"),
+        ], id=ident, rotation=[0, 180, 0]))
     return made
+
+
+def vapours():
+    return [obj(name, [comp("ParticleSystem", preset="wing_vapour", play_on_enable=False,
+                            emission_enabled=False, seed=seed)], id=name)
+            for seed, name in enumerate(["WingVapor_l", "WingVapor_r", "MidVapor_l",
+                                         "MidVapor_r"], start=3)]
 
 
 def audio(name, clip, object_id, loop=True):
@@ -119,7 +141,8 @@ def player_template(number, row):
             obj("InteriorCamera", [], id="cam_interior",
                 position=[0, 0.3 * half_h + 0.45, -0.02 * length]),
         ], id="cockpit"),
-        *exhausts(row),
+        *exhausts(row, effects=True),
+        *vapours(),
         obj("missile_spawn_l", [], id="pylon_l"),
         obj("missile_spawn_r", [], id="pylon_r"),
         obj("Muzzle", [], id="muzzle"),
@@ -232,7 +255,18 @@ def player_template(number, row):
         audio_warning=ref_comp("audio_warning", "AudioSource"),
         audio_low_speed=ref_comp("audio_low_speed", "AudioSource"),
         groundCheck_layers=GROUND_MASK,
+        jetVFX=ref_comp("exhaust0", "JetVFX"),
+        animate_landing_gear=False,
+        landing_gear_down=ref("gear_down"),
+        landing_gear_up=ref("gear_up"),
+        wing_vapor_l=ref_comp("WingVapor_l", "ParticleSystem"),
+        wing_vapor_r=ref_comp("WingVapor_r", "ParticleSystem"),
+        mid_vapor_l=ref_comp("MidVapor_l", "ParticleSystem"),
+        mid_vapor_r=ref_comp("MidVapor_r", "ParticleSystem"),
+        **{name: ref(name) for name in surfaces},
     )
+    if row["engines"] == 2:
+        flight["fields"]["jetVFX2"] = ref_comp("exhaust1", "JetVFX")
     cams = comp(
         "VehicleCameras",
         needs_interior_change=False,
@@ -260,7 +294,8 @@ def player_template(number, row):
 
 
 def enemy_template(number, row):
-    body = obj("Body", [comp("MeshRenderer"), airframe(row, simple=True)], exhausts(row),
+    body = obj("Body", [comp("MeshRenderer"), airframe(row, simple=True)],
+               exhausts(row, effects=False),
                id="body")
     colliders = obj("Colliders", [
         comp("BoxCollider", size=[row["width"], row["height"], row["length"]]),
