@@ -200,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
             "PitchMovesBothAilerons", 0.0f, -0.4f, 0.0f, {0.0f, 0.0f, -10.0f, -10.0f, 0.0f, 0.0f}},
         SurfaceCase{
             "YawTurnsBothRudders", 0.0f, 0.0f, 1.0f, {15.0f, 15.0f, 0.0f, 0.0f, 0.0f, 0.0f}}),
-    [](const testing::TestParamInfo<SurfaceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SurfaceCase>& case_info) {
+      return std::string(case_info.param.name);
+    });
 
 TEST_F(FlightEffectsTest, BrakeFlapsOpenBelowFivePercentThrottleOnly) {
   const std::array<float, 4> open = {80.0f, -80.0f, 80.0f, -80.0f};
@@ -243,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Schemes, BodyLeanTest,
                          testing::Values(LeanCase{"Advanced", false, 0, -0.4f},
                                          LeanCase{"SimpleWithThumbStick", true, 0, -0.8f},
                                          LeanCase{"SimpleWithTilt", true, 1, -20.0f}),
-                         [](const testing::TestParamInfo<LeanCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<LeanCase>& case_info) {
+                           return std::string(case_info.param.name);
                          });
 
 TEST_F(FlightEffectsTest, ExhaustAndEnginePitchFollowTheThrottle) {
