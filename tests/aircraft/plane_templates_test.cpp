@@ -109,7 +109,8 @@ class PlaneTemplatesTest : public ::testing::Test {
   }
 
   // Loads and copies a template, failing the test on any warning or error on the way.
-  Object* Spawn(const std::string& path, Vector3 position = Vector3::Zero()) {
+  Object* Spawn(const std::string& path, Vector3 position = Vector3::Zero(),
+                const Quaternion& rotation = Quaternion::Identity()) {
     LogCapture capture;
     std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>(path);
     if (!file || !file->Root()) {
@@ -117,7 +118,7 @@ class PlaneTemplatesTest : public ::testing::Test {
       return nullptr;
     }
     templates.push_back(file);
-    Object* copy = file->Instantiate(position, Quaternion::Identity());
+    Object* copy = file->Instantiate(position, rotation);
     for (const LogLine& line : capture.Lines()) {
       if (line.level >= LogLevel::kWarning) {
         ADD_FAILURE() << path << ": " << line.text;
@@ -359,20 +360,9 @@ class PlanePictureTest : public PlaneTemplatesTest {
   }
   static void TearDownTestSuite() { device_.reset(); }
 
-  static inline std::unique_ptr<GraphicsDevice> device_;
-};
-
-TEST_F(PlanePictureTest, AllFifteenPlanesInARow) {
-  if (!device_) {
-    GTEST_SKIP() << "no offscreen GL device here";
-  }
-  constexpr float kSpacing = 16.0f;
-  std::vector<DrawItem> items;
-  for (int n = 0; n < kPlanes; ++n) {
-    const float x = (n - 0.5f * (kPlanes - 1)) * kSpacing;
-    Object* plane = Spawn(PlanePath(n), Vector3(x, 0.0f, 0.0f));
-    ASSERT_NE(plane, nullptr);
-    ForEachObject(*plane, [&](const Object& object) {
+  // Every shown renderer of a plane, as the renderer draws it.
+  static void Collect(const Object& plane, std::vector<DrawItem>& items) {
+    ForEachObject(plane, [&](const Object& object) {
       const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
       if (!renderer || !renderer->mesh || !object.ActiveInHierarchy()) {
         return;
@@ -386,38 +376,90 @@ TEST_F(PlanePictureTest, AllFifteenPlanesInARow) {
     });
   }
 
+  // A 1280 x 720 picture against a plain sky, kept as planes/<name>.png.
+  static std::optional<Image> Picture(CameraView view, const std::vector<DrawItem>& items,
+                                      const std::string& name) {
+    view.clear = CameraClear::kSolidColor;
+    view.background = Color{0.55f, 0.68f, 0.8f, 1.0f};
+    view.far_clip = 500.0f;
+    view.target = RenderTexture::Create(1280, 720);
+    RenderSettings settings;
+    settings.sun.direction = Vector3(0.4f, -0.8f, 0.45f);
+    GlRenderer renderer(*device_);
+    renderer.RenderCamera(view, items, settings);
+    std::optional<Image> image = renderer.ReadPixels(view.target.get());
+    if (image) {
+      EXPECT_TRUE(WritePng(std::string(KESTREL_TEST_OUTPUT) + "/planes/" + name + ".png", *image));
+    }
+    return image;
+  }
+
+  // Pixels in a box that differ clearly from the sky in the corner.
+  static int Drawn(const Image& image, int x0, int y0, int x1, int y1) {
+    const Image::Pixel sky = image.At(2, 2);
+    int drawn = 0;
+    for (int x = x0; x < x1; x += 2) {
+      for (int y = y0; y < y1; y += 4) {
+        const Image::Pixel p = image.At(x, y);
+        drawn += (std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b)) > 30;
+      }
+    }
+    return drawn;
+  }
+
+  static inline std::unique_ptr<GraphicsDevice> device_;
+};
+
+TEST_F(PlanePictureTest, AllFifteenPlanesInARow) {
+  if (!device_) {
+    GTEST_SKIP() << "no offscreen GL device here";
+  }
+  constexpr float kSpacing = 16.0f;
+  std::vector<DrawItem> items;
+  for (int n = 0; n < kPlanes; ++n) {
+    const float x = (n - 0.5f * (kPlanes - 1)) * kSpacing;
+    Object* plane = Spawn(PlanePath(n), Vector3(x, 0.0f, 0.0f));
+    ASSERT_NE(plane, nullptr);
+    Collect(*plane, items);
+  }
   CameraView view;
   view.orthographic = true;
   view.orthographic_size = 0.5f * kPlanes * kSpacing * 720.0f / 1280.0f;
   view.position = Vector3(0.0f, 120.0f, -70.0f);
   view.rotation = Quaternion::Euler(60.0f, 0.0f, 0.0f);
-  view.clear = CameraClear::kSolidColor;
-  view.background = Color{0.55f, 0.68f, 0.8f, 1.0f};
-  view.far_clip = 500.0f;
-  view.target = RenderTexture::Create(1280, 720);
-
-  RenderSettings settings;
-  settings.sun.direction = Vector3(0.4f, -0.8f, 0.45f);
-  GlRenderer renderer(*device_);
-  renderer.RenderCamera(view, items, settings);
-  std::optional<Image> image = renderer.ReadPixels(view.target.get());
+  std::optional<Image> image = Picture(view, items, "all_planes");
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 1280);
   ASSERT_EQ(image->height, 720);
-  EXPECT_TRUE(WritePng(std::string(KESTREL_TEST_OUTPUT) + "/planes/all_planes.png", *image));
 
-  // Something is drawn in every plane's column: the middle band differs from the sky there.
   const int column = 1280 / kPlanes;
   for (int n = 0; n < kPlanes; ++n) {
-    int drawn = 0;
-    for (int x = n * column; x < (n + 1) * column; x += 2) {
-      for (int y = 200; y < 520; y += 4) {
-        const Image::Pixel p = image->At(x, y);
-        const Image::Pixel sky = image->At(2, 2);
-        drawn += (std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b)) > 30;
-      }
-    }
-    EXPECT_GT(drawn, 40) << "plane " << n;
+    EXPECT_GT(Drawn(*image, n * column, 200, (n + 1) * column, 520), 40) << "plane " << n;
+  }
+}
+
+// A closer look for a person: the trainer, a canard delta, the stealth fighter and the largest
+// enemy, from the front quarter.
+TEST_F(PlanePictureTest, FourPlanesUpClose) {
+  if (!device_) {
+    GTEST_SKIP() << "no offscreen GL device here";
+  }
+  const std::string paths[] = {PlanePath(0), PlanePath(7), PlanePath(14), EnemyPath(4)};
+  std::vector<DrawItem> items;
+  for (int i = 0; i < 4; ++i) {
+    Object* plane = Spawn(paths[i], Vector3(-36.0f + 24.0f * i, 0.0f, 0.0f),
+                          Quaternion::Euler(0.0f, 210.0f, 0.0f));
+    ASSERT_NE(plane, nullptr);
+    Collect(*plane, items);
+  }
+  CameraView view;
+  view.field_of_view = 40.0f;
+  view.position = Vector3(0.0f, 22.0f, -62.0f);
+  view.rotation = Quaternion::Euler(18.0f, 0.0f, 0.0f);
+  std::optional<Image> image = Picture(view, items, "four_planes_close");
+  ASSERT_TRUE(image);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(Drawn(*image, i * 320, 160, (i + 1) * 320, 560), 100) << paths[i];
   }
 }
 
