@@ -23,11 +23,11 @@
 //   {"touch": 0, "up": [x, y]}   {"touch": 0, "drag": {"from": [x, y], "to": [x, y], "seconds": s}}
 //   {"axis": "LeftX", "value": 0.5, "pad": 0}   {"button": "A", "down": true, "pad": 0}
 //   {"tilt": [x, y, z]}          (device acceleration in g)
-// Touch places are screen pixels, top-left origin. Keys: A-Z, 0-9, Escape, Space, Return, Tab,
-// Backspace, LeftShift, RightShift, LeftControl, RightControl, Up, Down, Left, Right. Axes:
-// LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger. Buttons: A, B, X, Y, Back, Start,
-// LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight. In the window, the game
-// hears the script only; the window itself still closes with Escape.
+// Touch places are screen pixels, (0, 0) at the bottom-left as in the engine's input. Keys: A-Z,
+// 0-9, Escape, Space, Return, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl, Up,
+// Down, Left, Right. Axes: LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger. Buttons: A, B,
+// X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight. In the
+// window, the game hears the script only; the window itself still closes with Escape.
 //
 // The report: {"scene", "frames", "seconds", "exit_code",
 //   "plane": null or {"object", "position": [x, y, z], "rotation": [x, y, z] (Euler degrees),

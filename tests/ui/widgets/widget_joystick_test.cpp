@@ -8,6 +8,9 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/input/scripted_input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_root.h"
 #include "platform/ui/ui_screen_component.h"
@@ -192,6 +195,10 @@ TEST(WidgetJoystickSceneTest, BindsToTheScreensWidgetsAndWarnsOnceForAMissingOne
   bound->container = "Controls/Stick";
   lost->screen = Handle<UiScreenComponent>(screen);
   lost->container = "Controls/Missing";
+  Input input;
+  input.SetScreenSize(1280, 720);
+  ScriptedInput script;
+  InputSystem input_system(world, input, script);
   FrameStepper stepper(world);
   stepper.Step(3);
 
@@ -203,14 +210,31 @@ TEST(WidgetJoystickSceneTest, BindsToTheScreensWidgetsAndWarnsOnceForAMissingOne
   EXPECT_FALSE(lost->Attached());
   EXPECT_EQ(capture.Count("no widget \"Controls/Missing\""), 1u);
 
-  root.PointerDown(0, root.InterfaceToScreen({-400.0f, -200.0f}));
-  root.PointerMove(0, root.InterfaceToScreen({-360.0f, -200.0f}));
-  EXPECT_NEAR(bound->JoystickX(), 0.5f, 1e-4f);
+  // A finger scripted through the engine's input: down on the stick's centre, then 40 units
+  // right, held, then lifted.
+  // The engine's input counts pixels from the bottom-left, the interface's from the top-left.
+  auto input_pixel = [&root](Vector2 point) {
+    const Vector2 pixel = root.InterfaceToScreen(point);
+    return Vector2(pixel.x, 720.0f - pixel.y);
+  };
+  const Vector2 centre = input_pixel({-400.0f, -200.0f});
+  const Vector2 right = input_pixel({-360.0f, -200.0f});
+  const int next = script.Frame();
+  script.At(next, [centre](Input& in) { in.TouchDown(3, centre); })
+      .At(next + 1, [right](Input& in) { in.TouchMove(3, right); })
+      .At(next + 3, [right](Input& in) { in.TouchUp(3, right); });
+  stepper.Step(3);
+  EXPECT_TRUE(bound->IsDragging());
   const ThumbStick& stick = *bound;
   EXPECT_NEAR(stick.JoystickX(), 0.5f, 1e-4f);
+  EXPECT_NEAR(stick.JoystickY(), 0.0f, 1e-4f);
   Widget* knob = root.FindChild("Controls/Stick/Thumb");
   ASSERT_NE(knob, nullptr);
   EXPECT_NEAR(knob->LocalPosition().x, 40.0f, 1e-3f);
+  stepper.Step(1);
+  EXPECT_FALSE(bound->IsDragging());
+  EXPECT_EQ(stick.JoystickX(), 0.0f);
+  EXPECT_EQ(knob->LocalPosition(), Vector2());
 }
 
 }  // namespace
