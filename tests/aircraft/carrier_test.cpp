@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/carrier_model.h"
 #include "aircraft/flight_kinds.h"
 #include "platform/anim/anim_module.h"
 #include "platform/core/frame_stepper.h"
@@ -151,6 +152,21 @@ TEST_F(CarrierTest, MissingPartsAreSkippedWithALogLine) {
   EXPECT_FALSE(carrier->DeflectorRising());
   EXPECT_EQ(capture.Count("[AircraftCarrier] bare_carrier has no catapult mover"), 1);
   EXPECT_EQ(capture.Count("[AircraftCarrier] bare_carrier has no deflector hinge"), 1);
+}
+
+TEST_F(CarrierTest, ModelSizesAtOrBelowZeroAreRaisedAndNamed) {
+  Object& plate = world.CreateObject("flat_plate");
+  LogCapture capture;
+  CarrierModel* deflector = plate.AddComponent<CarrierModel>();
+  EXPECT_EQ(capture.Count("[CarrierModel]"), 0);
+  // Set as a template would before the carrier is made, then built as loading builds it.
+  deflector->part = CarrierPart::kDeflector;
+  deflector->beam = -3.0f;
+  deflector->OnCreate();
+  MeshRenderer* renderer = plate.GetComponent<MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_NE(renderer->mesh, nullptr);
+  EXPECT_EQ(capture.Count("[CarrierModel] flat_plate: beam must be above 0"), 1);
 }
 
 }  // namespace

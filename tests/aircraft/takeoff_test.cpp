@@ -49,7 +49,7 @@ class FakeHost : public FlightHost, public FlightDisplay {
   bool CameraZoomed() const override { return false; }
   void PlayHighAltitudeVoice() override {}
   std::vector<TrackedMissile*> EnemyMissiles() override { return {}; }
-  FlightDisplay* Display() override { return this; }
+  FlightDisplay* Display() override { return has_display ? this : nullptr; }
   void LowAltitude(bool) override {}
   void LowSpeedAlert(bool) override {}
   void HighAltitudeAlert(bool) override {}
@@ -58,6 +58,7 @@ class FakeHost : public FlightHost, public FlightDisplay {
 
   std::vector<bool> launch_button;
   bool from_air = false;
+  bool has_display = true;
 };
 
 // An animator on its own object with one state: a one-second clip sliding the object along y.
@@ -316,6 +317,26 @@ TEST_F(TakeOffTest, AnAirStartHoldsTheAnimatedGearUp) {
   EXPECT_FLOAT_EQ(gear->Speed(), 0.0f);
   Frames(kFramesPerSecond);
   EXPECT_NEAR(gear->NormalizedTime(), 0.99f, 1e-4f);
+}
+
+TEST_F(TakeOffTest, WithoutTheInterfaceTheTakeOffStillFliesAndSaysWhatWasSkipped) {
+  host.has_display = false;
+  AircraftCarrier* carrier = MakeCarrier();
+  ASSERT_NE(carrier, nullptr);
+  FlightController& flight = MakePlane();
+  flight.slider_throttle = Handle<Object>();
+  PlaceOnCatapult(flight, *carrier);
+  LogCapture capture;
+  flight.Launch();
+  int frames = 0;
+  while (!flight.isFlying && frames < 30 * kFramesPerSecond) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_TRUE(flight.isFlying);
+  EXPECT_TRUE(host.launch_button.empty());
+  EXPECT_EQ(capture.Count("[FlightController] in-flight interface not available"), 1);
+  EXPECT_EQ(capture.Count("[FlightController] throttle slider not available"), 1);
 }
 
 TEST_F(TakeOffTest, WithoutACarrierTheLaunchSaysSoAndThePlaneStaysParked) {
