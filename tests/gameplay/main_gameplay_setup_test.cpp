@@ -247,6 +247,36 @@ TEST_F(MainGameplayTest, MissingContentStopsSetUpWithOneLineAndHeadsForTheMenu) 
   }
 }
 
+TEST_F(MainGameplayTest, WithoutTheLoadingSceneAFailedSetUpStaysWhereItIs) {
+  scenes_.reset();
+  Resources::SetRoot(KESTREL_TEST_FIXTURES "/no_menu");
+  scenes_ = std::make_unique<SceneManager>(world_);
+  Settings::loadGame = 1;
+  LogCapture capture;
+  MainGameplay* main = Play("GameplayBare");
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(capture.Count("set-up stopped: scene Assets/Maps/Map0.scene.json"), 1u);
+  EXPECT_EQ(capture.Count("[MainGameplay] LoadGameplay is not in the scene catalogue"), 1u);
+  EXPECT_EQ(Settings::loadGame, 0);
+  EXPECT_FALSE(MainGameplay::global_go);
+  EXPECT_EQ(main->CurrentVehicle(), nullptr);
+}
+
+TEST_F(MainGameplayTest, AVehicleKeyNamingNoPlaneFliesTheFirstPlane) {
+  for (int stored : {-5, 15, 99}) {
+    SCOPED_TRACE(stored);
+    ResetHandOver();
+    store_.SetInt("vehicle", stored);
+    LogCapture capture;
+    MainGameplay* main = Play();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(MainGameplay::global_go);
+    EXPECT_EQ(capture.Count("key \"vehicle\" holds " + std::to_string(stored)), 1u);
+    ASSERT_NE(main->CurrentVehicle(), nullptr);
+    EXPECT_EQ(main->CurrentVehicle()->GetObject().Name(), "plane0");
+  }
+}
+
 TEST_F(MainGameplayTest, ContinueAtAWaveWithoutAScene) {
   LogCapture capture;
   Settings::mission = 1;

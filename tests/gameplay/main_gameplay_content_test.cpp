@@ -1,0 +1,87 @@
+// The game's own gameplay scene over the real maps, missions and planes, once they are there.
+
+#include "main_gameplay_test_support.h"
+#include "platform/anim/anim_module.h"
+#include "platform/audio/audio_module.h"
+#include "platform/core/template_file.h"
+#include "platform/render/render_system.h"
+#include "platform/ui/ui_screen_component.h"
+
+namespace kestrel::game::testing {
+namespace {
+
+class MainGameplayContentTest : public MainGameplayTest {
+ protected:
+  // Real map scenes are large: give their loads time.
+  static constexpr int kContentFrames = 60;
+
+  void SetUp() override {
+    MainGameplayTest::SetUp();
+    RegisterRenderComponents();
+    RegisterAudio();
+    RegisterAnimation();
+    RegisterUiComponents();
+    scenes_.reset();
+    Resources::SetRoot(KESTREL_ASSET_DIR);
+    scenes_ = std::make_unique<SceneManager>(world_);
+  }
+
+  bool ContentThere(int map, int mission, int plane) const {
+    const SceneCatalog& catalog = scenes_->Catalog();
+    return catalog.Find("Gameplay") != nullptr &&
+           catalog.FindByKey(MainGameplay::MapSceneKey(map)) != nullptr &&
+           catalog.FindByKey(MainGameplay::MissionSceneKey(map, mission)) != nullptr &&
+           catalog.FindByKey(MainGameplay::LevelSceneKey(map, mission, 0)) != nullptr &&
+           Resources::Exists<TemplateFile>(MainGameplay::PlaneTemplatePath(plane));
+  }
+
+  MainGameplay* PlayContent() {
+    scenes_->Load("Gameplay");
+    for (int frame = 0; frame < kContentFrames && !MainGameplay::global_go; ++frame) {
+      stepper_.Step();
+    }
+    return Controller();
+  }
+};
+
+TEST_F(MainGameplayContentTest, CampaignMissionOfTheFirstMapOpensPlayWithItsPlane) {
+  if (!ContentThere(0, 1, 2)) {
+    GTEST_SKIP() << "map 0, mission 1 or plane 2 is not in the content yet";
+  }
+  Settings::mission = 1;
+  store_.SetInt("vehicle", 2);
+  MainGameplay* main = PlayContent();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(MainGameplay::global_go);
+  ASSERT_NE(main->map.Get(), nullptr);
+  EXPECT_EQ(main->map->id, 0);
+  ASSERT_NE(main->mission.Get(), nullptr);
+  EXPECT_EQ(main->mission->mission_id, 1);
+  ASSERT_NE(main->level.Get(), nullptr);
+  EXPECT_GT(main->level->AliveEnemies(), 0);
+  ASSERT_NE(main->CurrentVehicle(), nullptr);
+  EXPECT_EQ(main->CurrentVehicle()->veh_id, 2);
+  EXPECT_NE(main->spawnPoint.Get(), nullptr);
+}
+
+TEST_F(MainGameplayContentTest, FreeRideOnEveryMapStartsAtItsInitialSpawn) {
+  for (int map = 0; map < Settings::kCampaignMaps; ++map) {
+    SCOPED_TRACE(map);
+    if (!ContentThere(map, 0, 0)) {
+      continue;
+    }
+    ResetHandOver();
+    Settings::gameMode = Settings::GameModes::FreeRide;
+    store_.SetInt("map", map);
+    MainGameplay* main = PlayContent();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(MainGameplay::global_go);
+    ASSERT_NE(main->map.Get(), nullptr);
+    EXPECT_EQ(main->map->id, map);
+    EXPECT_EQ(main->spawnPoint.Get(), main->map->init_spawn.Get());
+    EXPECT_NE(main->CurrentVehicle(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::game::testing
