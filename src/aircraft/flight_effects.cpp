@@ -172,15 +172,17 @@ void FlightController::StepVapour(float dt) {
     }
   }
 
+  // A finished mission shows no mid-wing vapour, whatever the stick does.
   FlightHost* host = FlightHost::Current();
+  const bool finished = host != nullptr && host->WinOrFail();
   bool mid_on = false;
-  if (host != nullptr && host->WinOrFail()) {
-    mid_on = false;
-  } else if (pitch > kMidVapourInput || roll > kMidVapourInput) {
-    high_input_hold_time_ += dt;
-    mid_on = high_input_hold_time_ >= kMidVapourHold && fast_enough;
-  } else {
-    high_input_hold_time_ = 0.0f;
+  if (!finished) {
+    if (pitch > kMidVapourInput || roll > kMidVapourInput) {
+      high_input_hold_time_ += dt;
+      mid_on = high_input_hold_time_ >= kMidVapourHold && fast_enough;
+    } else {
+      high_input_hold_time_ = 0.0f;
+    }
   }
   SetEmitting(mid_vapor_l.Get(), mid_on);
   SetEmitting(mid_vapor_r.Get(), mid_on);
