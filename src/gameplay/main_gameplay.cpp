@@ -651,7 +651,7 @@ CameraRig* MainGameplay::Cameras() {
 }
 
 ThumbStick* MainGameplay::Stick() {
-  return dynamic_cast<ThumbStick*>(widgetJoystick.Get());
+  return widgetJoystick.Get();
 }
 
 bool MainGameplay::HasInterface() const {

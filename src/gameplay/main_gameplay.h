@@ -32,6 +32,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/time/routine.h"
+#include "ui/widgets/widget_joystick.h"
 
 namespace kestrel::game {
 
@@ -137,8 +138,7 @@ class MainGameplay : public VehicleGameplayHost, public FlightHost, public Contr
   Handle<AudioSource> victorySong;
   Handle<GameplayRadio> radioVoice;
   float time_win_or_fail = 0.0f;
-  // The on-screen thumb stick (a component that is a ThumbStick).
-  Handle<Component> widgetJoystick;
+  Handle<WidgetJoystick> widgetJoystick;
   int finalCredits = 0;
   Handle<Map> map;
   Handle<Mission> mission;

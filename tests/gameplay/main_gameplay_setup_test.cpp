@@ -54,6 +54,10 @@ TEST_F(MainGameplayTest, CampaignInTheAirLoadsTheThreeScenesAndOpensPlay) {
   EXPECT_EQ(FlightHost::Current(), main);
   EXPECT_EQ(ControlHost::Current(), main);
   EXPECT_EQ(ControlHost::Current()->CurrentFlight(), plane->flightController.Get());
+  EXPECT_EQ(ControlHost::Current()->Stick(), main->GetObject().GetComponent<WidgetJoystick>());
+  EXPECT_NE(ControlHost::Current()->Stick(), nullptr);
+  EXPECT_EQ(ControlHost::Current()->Cameras(), main->GetObject().GetComponent<FakeCameraRig>());
+  EXPECT_EQ(FlightHost::Current()->Display(), nullptr);
 }
 
 TEST_F(MainGameplayTest, CarrierMissionParksThePlaneOnTheDeckOnTheFirstFrameOfPlay) {

@@ -26,6 +26,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::game::testing {
 
@@ -141,6 +142,7 @@ class MainGameplayTest : public ::testing::Test {
     RegisterFlightKinds();
     RegisterAircraftKinds();
     RegisterGameplayKinds();
+    RegisterWidgetKinds();
     RegisterFakes();
     Resources::SetRoot(KESTREL_TEST_FIXTURES "/content");
     world_.MakeCurrent();
