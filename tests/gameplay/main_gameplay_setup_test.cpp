@@ -126,10 +126,14 @@ TEST_F(MainGameplayTest, TutorialIsCampaignMissionZeroUntilTheTutorialIsDone) {
     Settings::mission = c.mission;
     store_.SetInt("tutorial", c.tutorial_key);
     store_.SetInt("settingscontrolsmobile", 1);
+    // The tutorial ignores a continue.
+    Settings::restartLastLevel = c.tutorial;
+    Settings::last_level = 1;
     MainGameplay* main = Play();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(MainGameplay::global_go);
     EXPECT_EQ(main->isTutorial, c.tutorial);
+    EXPECT_FALSE(Settings::restartLastLevel);
     if (c.tutorial) {
       EXPECT_EQ(store_.GetInt("tutorial"), 0);
       EXPECT_EQ(main->level_id, -1);
@@ -198,6 +202,7 @@ TEST_F(MainGameplayTest, AbsentBehavioursAreSkippedWithALogLineAndPlayStillOpens
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(MainGameplay::global_go);
   EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(main->totalTimeLeft, 1800.0f);
   EXPECT_EQ(capture.Count("[MainGameplay] no map collection"), 1u);
   EXPECT_EQ(capture.Count("[MainGameplay] UIManager not available"), 1u);
   EXPECT_EQ(capture.Count("[MainGameplay] instrument display not available"), 1u);
