@@ -19,6 +19,11 @@ TABLE = ROOT / "assets" / "tables" / "planes.json"
 
 PLAYER_LAYER = 8
 ENEMY_LAYER = 9
+# Every player plane weighs the same: a carrier launch hands the plane over to a new body of
+# this mass, so the plane flies alike whichever way it started.
+PLANE_MASS = 1000.0
+# The physics step the touch controls' torque is scaled by (the middle graphics tier's).
+TORQUE_STEP = 0.025
 # Ground (10) and solid (13): what the low-altitude ray looks for.
 GROUND_MASK = (1 << 10) | (1 << 13)
 
@@ -196,9 +201,10 @@ def player_template(number, row):
     speed = row["speed"]
     turn = row["turn"]
     rate = row["rate"]
-    mass = row["mass"]
-    # Torque that gives `turn` rad/s^2 to a box of the plane's size.
-    inertia = mass * (length * length + height * height) / 12.0
+    mass = PLANE_MASS
+    # Torque that gives `turn` rad/s^2 to a box of the plane's size under the touch controls,
+    # which apply it scaled by the physics step.
+    inertia = mass * (length * length + height * height) / 12.0 / TORQUE_STEP
     vehicle = comp(
         "Vehicle",
         veh_id=number,
