@@ -15,6 +15,7 @@
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/airframe.h"
 #include "aircraft/flight_controller.h"
+#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/flight_kinds.h"
 #include "aircraft/vehicle.h"
@@ -33,6 +34,8 @@
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/prefs/memory_preference_store.h"
+#include "platform/prefs/preference_store.h"
 #include "platform/render/camera_view.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/graphics_device.h"
@@ -339,6 +342,56 @@ TEST_F(PlaneTemplatesTest, PlanesRunFramesWithoutComplaint) {
   LogCapture capture;
   stepper.Step(3, 0.02);
   EXPECT_EQ(capture.CountLevel(LogLevel::kError), 0u);
+}
+
+// A gameplay stand-in for the flight model: play runs, from an air start, with nothing shown.
+class OpenSkyHost : public FlightHost, public FlightDisplay {
+ public:
+  bool PlayRunning() const override { return true; }
+  bool SpawnFromAir() const override { return true; }
+  bool WinOrFail() const override { return false; }
+  void JobComplete(bool) override {}
+  bool HasCameraRig() const override { return false; }
+  bool CameraZoomed() const override { return false; }
+  void PlayHighAltitudeVoice() override {}
+  std::vector<TrackedMissile*> EnemyMissiles() override { return {}; }
+  FlightDisplay* Display() override { return this; }
+  void LowAltitude(bool) override {}
+  void LowSpeedAlert(bool) override {}
+  void HighAltitudeAlert(bool) override {}
+  void OutOfMapAlert(bool) override {}
+  void ShowLaunchButton(bool) override {}
+};
+
+TEST_F(PlaneTemplatesTest, TheTrainerTheMidfieldAndTheHeaviestFlyOnTheirNumbers) {
+  MemoryPreferenceStore store;
+  Prefs::SetCurrent(&store);
+  OpenSkyHost host;
+  FlightHost::SetCurrent(&host);
+  constexpr double kStep = 0.025;
+  world.Time().SetFixedStep(kStep);
+  FrameStepper stepper(world);
+  for (int n : {0, 7, 14}) {
+    SCOPED_TRACE(PlanePath(n));
+    Object* plane = Spawn(PlanePath(n), Vector3(0.0f, 1500.0f, 0.0f));
+    ASSERT_NE(plane, nullptr);
+    FlightController* flight = plane->GetComponent<FlightController>();
+    flight->Init();
+    flight->throttleInput = 1.0f;
+    stepper.Step(120, kStep);
+    // Three seconds of full throttle from the air-start speed.
+    EXPECT_GT(flight->currSpeed, 0.5f * flight->maxSpeed);
+
+    flight->pitchInput = 1.0f;
+    stepper.Step(40, kStep);
+    const Vector3 turning = plane->GetComponent<RigidBody>()->AngularVelocity();
+    EXPECT_GT(std::abs(turning.x), 0.8f * flight->maxAngularVelocity_x);
+    EXPECT_LT(std::abs(turning.x), 1.2f * flight->maxAngularVelocity_x);
+    world.Destroy(plane);
+    stepper.Step(1, kStep);
+  }
+  FlightHost::SetCurrent(nullptr);
+  Prefs::SetCurrent(nullptr);
 }
 
 // The picture: planes 0 to 14 from left to right, noses up the screen, seen from above and a
