@@ -24,6 +24,8 @@ function(kestrel_test_dir name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock_main Threads::Threads)
+  # Helpers shared by several test programs live in tests/support.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KESTREL_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     KESTREL_ASSET_DIR="${KESTREL_ASSET_DIR}"

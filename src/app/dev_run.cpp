@@ -508,18 +508,6 @@ json PlaneReport(World& world) {
   };
 }
 
-const char* LevelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::kInfo:
-      return "info";
-    case LogLevel::kWarning:
-      return "warning";
-    case LogLevel::kError:
-      return "error";
-  }
-  return "info";
-}
-
 }  // namespace
 
 DevRunLoad LoadDevRun(const std::string& path) {
@@ -616,7 +604,7 @@ int RunDevRun(const CommandLine& options) {
     json alerts = json::array();
     json log = json::array();
     for (const LogLine& line : capture.Lines()) {
-      log.push_back({{"level", LevelName(line.level)}, {"text", line.text}});
+      log.push_back({{"level", LogLevelName(line.level)}, {"text", line.text}});
       if (line.level != LogLevel::kInfo) {
         alerts.push_back(line.text);
       }

@@ -28,7 +28,9 @@ std::string ShortestText(T v) {
   return std::string(buf, result.ptr);
 }
 
-const char* LevelTag(LogLevel level) {
+}  // namespace
+
+const char* LogLevelName(LogLevel level) {
   switch (level) {
     case LogLevel::kInfo:
       return "info";
@@ -37,10 +39,8 @@ const char* LevelTag(LogLevel level) {
     case LogLevel::kError:
       return "error";
   }
-  return "?";
+  return "info";
 }
-
-}  // namespace
 
 LogArg::LogArg(float v) : text_(ShortestText(v)) {}
 LogArg::LogArg(double v) : text_(ShortestText(v)) {}
@@ -85,7 +85,7 @@ void Log::Write(LogLevel level, std::string_view format, const std::vector<LogAr
   }
   if (state.console && state.quiet_captures == 0) {
     std::FILE* stream = level == LogLevel::kInfo ? stdout : stderr;
-    std::fprintf(stream, "[%s] %s\n", LevelTag(level), text.c_str());
+    std::fprintf(stream, "[%s] %s\n", LogLevelName(level), text.c_str());
     std::fflush(stream);
   }
 }

@@ -12,6 +12,9 @@ namespace kestrel {
 
 enum class LogLevel { kInfo, kWarning, kError };
 
+// "info", "warning" or "error".
+const char* LogLevelName(LogLevel level);
+
 struct LogLine {
   LogLevel level;
   std::string text;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/device/device_info.h"
+#include "support/scoped_env.h"
 
 namespace kestrel {
 namespace {
@@ -49,32 +50,7 @@ TEST(SystemLanguageTest, MapsLocaleNamesToLanguageNames) {
   }
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(SystemLanguageTest, MessagesLocaleFollowsThePosixOrder) {
   struct Case {

@@ -11,6 +11,7 @@
 
 #include "platform/core/log.h"
 #include "profile_test_support.h"
+#include "support/scoped_env.h"
 
 namespace kestrel {
 namespace {
@@ -254,30 +255,7 @@ TEST_F(SqliteStoreTest, AProfileThatCannotBeCreatedFallsBackToMemory) {
   EXPECT_EQ(store->SaveCount(), 1);
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) {
-      old_ = old;
-    }
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(ProfileLocationTest, FollowsTheUsersDataFolder) {
   struct Case {
