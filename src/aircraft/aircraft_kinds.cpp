@@ -5,25 +5,10 @@
 #include "aircraft/vehicle_cameras.h"
 #include "aircraft/vehicle_links.h"
 #include "platform/core/component_kind.h"
-#include "platform/core/resources.h"
-#include "platform/render/texture.h"
 
 namespace kestrel::game {
-namespace {
-
-std::shared_ptr<Texture> LoadTexture(const ResourceRequest& request) {
-  std::shared_ptr<Texture> texture = Texture::Load(request.file.string());
-  if (texture) {
-    texture->name = request.path;
-  }
-  return texture;
-}
-
-}  // namespace
 
 void RegisterAircraftKinds() {
-  Resources::RegisterLoader<Texture>(".png", LoadTexture);
-
   // The links the record holds to behaviours it cannot include, named for content errors.
   ComponentKinds::Register<VehicleWeapons>("VehicleWeapons");
   ComponentKinds::Register<VehicleNetworkSync>("VehicleNetworkSync");

@@ -19,6 +19,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "platform/render/render_system.h"
 
 namespace kestrel::game::testing {
 
@@ -79,6 +80,7 @@ class VehicleTest : public ::testing::Test {
   void SetUp() override {
     Prefs::SetCurrent(&store_);
     RegisterFlightKinds();
+    RegisterRenderComponents();
     RegisterAircraftKinds();
     Resources::SetRoot(KESTREL_TEST_FIXTURES "/content");
     world_.MakeCurrent();

@@ -26,6 +26,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "platform/render/render_system.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::game::testing {
@@ -140,6 +141,7 @@ class MainGameplayTest : public ::testing::Test {
     RegisterPhysicsComponents();
     RegisterCoreDataAssets();
     RegisterFlightKinds();
+    RegisterRenderComponents();
     RegisterAircraftKinds();
     RegisterGameplayKinds();
     RegisterWidgetKinds();

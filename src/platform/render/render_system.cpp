@@ -2,10 +2,12 @@
 
 #include "platform/core/component_kind.h"
 #include "platform/core/object.h"
+#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/texture.h"
 
 namespace kestrel {
 namespace {
@@ -13,6 +15,14 @@ RenderSystem* g_current = nullptr;
 }  // namespace
 
 void RegisterRenderComponents() {
+  // Textures named by path in content (skins, decals, pictures) load through the resource cache.
+  Resources::RegisterLoader<Texture>(".png", [](const ResourceRequest& request) {
+    std::shared_ptr<Texture> texture = Texture::Load(request.file.string());
+    if (texture) {
+      texture->name = request.path;
+    }
+    return texture;
+  });
   ComponentKinds::Register<Camera>("Camera")
       .Field("field_of_view", &Camera::field_of_view)
       .Field("near_clip", &Camera::near_clip)
