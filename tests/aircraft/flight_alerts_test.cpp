@@ -11,6 +11,7 @@
 #include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
+#include "flight_test_hosts.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
@@ -64,19 +65,6 @@ class AlertHost : public FlightHost, public FlightDisplay {
   bool out_of_map_last = false;
   std::vector<bool> low_altitude;
   std::vector<TrackedMissile*> missiles;
-};
-
-class FakeMissile : public TrackedMissile {
- public:
-  FakeMissile(Vector3 position, bool stopped) : position_(position), stopped_(stopped) {}
-  Vector3 MissilePosition() const override { return position_; }
-  bool StoppedTracking() const override { return stopped_; }
-  void ClearTarget() override { cleared = true; }
-  bool cleared = false;
-
- private:
-  Vector3 position_;
-  bool stopped_;
 };
 
 class AlertFixture : public testing::Test {

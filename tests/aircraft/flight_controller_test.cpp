@@ -13,6 +13,7 @@
 #include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
+#include "flight_test_hosts.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/frame_stepper.h"
@@ -31,56 +32,6 @@ namespace {
 constexpr float kMass = 1000.0f;
 constexpr float kDrag = 0.1f;
 constexpr int kGroundLayer = 10;
-
-class FakeHost : public FlightHost, public FlightDisplay {
- public:
-  bool PlayRunning() const override { return running; }
-  bool SpawnFromAir() const override { return from_air; }
-  bool WinOrFail() const override { return win_or_fail; }
-  void JobComplete(bool win) override {
-    job_completes.push_back(win);
-    win_or_fail = true;
-  }
-  bool HasCameraRig() const override { return camera_rig; }
-  bool CameraZoomed() const override { return zoomed; }
-  void PlayHighAltitudeVoice() override { ++high_altitude_voice; }
-  std::vector<TrackedMissile*> EnemyMissiles() override { return missiles; }
-  FlightDisplay* Display() override { return has_display ? this : nullptr; }
-
-  void LowAltitude(bool on) override { low_altitude.push_back(on); }
-  void LowSpeedAlert(bool on) override { low_speed.push_back(on); }
-  void HighAltitudeAlert(bool on) override { high_altitude.push_back(on); }
-  void OutOfMapAlert(bool on) override { out_of_map.push_back(on); }
-  void ShowLaunchButton(bool shown) override { launch_button.push_back(shown); }
-
-  bool running = true;
-  bool from_air = true;
-  bool win_or_fail = false;
-  bool camera_rig = false;
-  bool zoomed = false;
-  bool has_display = true;
-  int high_altitude_voice = 0;
-  std::vector<TrackedMissile*> missiles;
-  std::vector<bool> job_completes;
-  std::vector<bool> low_altitude;
-  std::vector<bool> low_speed;
-  std::vector<bool> high_altitude;
-  std::vector<bool> out_of_map;
-  std::vector<bool> launch_button;
-};
-
-class FakeMissile : public TrackedMissile {
- public:
-  FakeMissile(Vector3 position, bool stopped) : position_(position), stopped_(stopped) {}
-  Vector3 MissilePosition() const override { return position_; }
-  bool StoppedTracking() const override { return stopped_; }
-  void ClearTarget() override { cleared = true; }
-  bool cleared = false;
-
- private:
-  Vector3 position_;
-  bool stopped_;
-};
 
 class FlightFixture : public testing::Test {
  protected:
@@ -121,7 +72,7 @@ class FlightFixture : public testing::Test {
   float Dt() const { return static_cast<float>(step_); }
 
   MemoryPreferenceStore store;
-  FakeHost host;
+  RecordingFlightHost host;
   World world;
   PhysicsWorld physics{world};
   FrameStepper stepper{world};

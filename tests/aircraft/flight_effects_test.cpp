@@ -16,6 +16,7 @@
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
+#include "flight_test_hosts.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/world.h"
 #include "platform/math/angles.h"
@@ -32,20 +33,6 @@ namespace {
 
 constexpr double kStep = 0.02;
 
-class FakeHost : public FlightHost {
- public:
-  bool PlayRunning() const override { return true; }
-  bool SpawnFromAir() const override { return true; }
-  bool WinOrFail() const override { return win_or_fail; }
-  void JobComplete(bool) override {}
-  bool HasCameraRig() const override { return false; }
-  bool CameraZoomed() const override { return false; }
-  void PlayHighAltitudeVoice() override {}
-  std::vector<TrackedMissile*> EnemyMissiles() override { return {}; }
-  FlightDisplay* Display() override { return nullptr; }
-  bool win_or_fail = false;
-};
-
 enum Surface { kRudder0, kRudder1, kAileronL, kAileronR, kElevatorL, kElevatorR, kSurfaces };
 
 class FlightEffectsTest : public testing::Test {
@@ -57,6 +44,8 @@ class FlightEffectsTest : public testing::Test {
     Settings::gameMode = Settings::GameModes::Campaign;
     Settings::SetControls(1);
     Settings::SetControlsMobile(0);
+    // No in-flight interface: the effects must not depend on one.
+    host.has_display = false;
     FlightHost::SetCurrent(&host);
     world.MakeCurrent();
     world.Time().SetFixedStep(kStep);
@@ -138,7 +127,7 @@ class FlightEffectsTest : public testing::Test {
   }
 
   MemoryPreferenceStore store;
-  FakeHost host;
+  RecordingFlightHost host;
   World world;
   PhysicsWorld physics{world};
   FrameStepper stepper{world};

@@ -15,6 +15,7 @@
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
+#include "flight_test_hosts.h"
 #include "platform/anim/anim_module.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
@@ -38,28 +39,6 @@ namespace {
 
 constexpr double kStep = 0.02;
 constexpr int kFramesPerSecond = 50;
-
-class FakeHost : public FlightHost, public FlightDisplay {
- public:
-  bool PlayRunning() const override { return true; }
-  bool SpawnFromAir() const override { return from_air; }
-  bool WinOrFail() const override { return false; }
-  void JobComplete(bool) override {}
-  bool HasCameraRig() const override { return false; }
-  bool CameraZoomed() const override { return false; }
-  void PlayHighAltitudeVoice() override {}
-  std::vector<TrackedMissile*> EnemyMissiles() override { return {}; }
-  FlightDisplay* Display() override { return has_display ? this : nullptr; }
-  void LowAltitude(bool) override {}
-  void LowSpeedAlert(bool) override {}
-  void HighAltitudeAlert(bool) override {}
-  void OutOfMapAlert(bool) override {}
-  void ShowLaunchButton(bool shown) override { launch_button.push_back(shown); }
-
-  std::vector<bool> launch_button;
-  bool from_air = false;
-  bool has_display = true;
-};
 
 // An animator on its own object with one state: a one-second clip sliding the object along y.
 Animator* MakeAnimator(Object& object, const char* state) {
@@ -86,6 +65,8 @@ class TakeOffTest : public testing::Test {
     Settings::gameMode = Settings::GameModes::Campaign;
     Settings::SetControls(1);
     Settings::SetControlsMobile(0);
+    // Parked on the carrier unless a test says otherwise.
+    host.from_air = false;
     FlightHost::SetCurrent(&host);
     world.MakeCurrent();
     world.Time().SetFixedStep(kStep);
@@ -171,7 +152,7 @@ class TakeOffTest : public testing::Test {
   }
 
   MemoryPreferenceStore store;
-  FakeHost host;
+  RecordingFlightHost host;
   World world;
   PhysicsWorld physics{world};
   FrameStepper stepper{world};
