@@ -1,5 +1,6 @@
 #include "gameplay/terrain_kinds.h"
 
+#include "gameplay/template_slot.h"
 #include "gameplay/terrain.h"
 #include "gameplay/terrain_placed_records.h"
 #include "platform/core/component_kind.h"

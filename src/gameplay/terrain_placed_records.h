@@ -1,8 +1,7 @@
 #pragma once
 // Data that a map, mission or wave scene places for behaviour written elsewhere to bring to
 // life. WaveTarget sits on each target object of a wave: what it is, which template makes it,
-// and the path it follows (the enemy behaviours read it). TemplateSlot marks where a template
-// (the aircraft carrier) belongs in a scene that cannot hold the template itself. Data only.
+// and the path it follows (the enemy behaviours read it). Data only.
 
 #include <string>
 #include <vector>
@@ -23,11 +22,6 @@ class WaveTarget : public Component {
   // World points it moves through in order, starting at its own position; empty = stays put.
   std::vector<Vector3> route;
   bool loop_route = false;
-};
-
-class TemplateSlot : public Component {
- public:
-  std::string template_path;
 };
 
 }  // namespace kestrel::game

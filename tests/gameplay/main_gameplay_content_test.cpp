@@ -1,5 +1,7 @@
 // The game's own gameplay scene over the real maps, missions and planes, once they are there.
 
+#include "aircraft/carrier.h"
+#include "aircraft/flight_controller.h"
 #include "main_gameplay_test_support.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
@@ -81,6 +83,56 @@ TEST_F(MainGameplayContentTest, FreeRideOnEveryMapStartsAtItsInitialSpawn) {
     EXPECT_EQ(main->spawnPoint.Get(), main->map->init_spawn.Get());
     EXPECT_NE(main->CurrentVehicle(), nullptr);
   }
+}
+
+// A carrier mission on the real content: the mission scene's slot brings the carrier, the plane
+// waits on its catapult, and a launch spools up, runs the catapult and flies off the bow.
+TEST_F(MainGameplayContentTest, CarrierMissionParksOnTheCatapultAndLaunchesOffTheBow) {
+  constexpr int kCarrierMission = 2;
+  if (!ContentThere(0, kCarrierMission, 0)) {
+    GTEST_SKIP() << "map 0, mission 2 or plane 0 is not in the content yet";
+  }
+  Settings::mission = kCarrierMission;
+  MainGameplay* main = PlayContent();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(MainGameplay::global_go);
+  EXPECT_FALSE(main->spawnFromAir);
+  // Play's first frame parks the plane.
+  stepper_.Step();
+  Object* carrier_slot = main->mission->aircraftCarrier.Get();
+  ASSERT_NE(carrier_slot, nullptr);
+  auto* carrier = carrier_slot->GetComponentInChildren<AircraftCarrier>();
+  ASSERT_NE(carrier, nullptr);
+  Vehicle* plane = main->CurrentVehicle();
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->GetObject().Parent(), carrier->spawnPoint.Get());
+  FlightController* flight = plane->flightController.Get();
+  ASSERT_NE(flight, nullptr);
+  EXPECT_FALSE(flight->isFlying);
+  EXPECT_EQ(flight->rb.Get(), nullptr);
+
+  const Vector3 bow = carrier->fly_point.Get()->GetTransform().Position();
+  const Vector3 forward = carrier->GetObject().GetTransform().Forward();
+  flight->Launch();
+  // Spool-up: the plane stays where it is.
+  const Vector3 parked = plane->GetObject().GetTransform().Position();
+  stepper_.Step(150);
+  EXPECT_TRUE(flight->PreTakeOff());
+  EXPECT_LT(Vector3::Distance(plane->GetObject().GetTransform().Position(), parked), 0.01f);
+  // The run along the deck, then free flight from the bow.
+  for (int frame = 0; frame < 1200 && !flight->isFlying; ++frame) {
+    stepper_.Step();
+  }
+  ASSERT_TRUE(flight->isFlying);
+  ASSERT_NE(flight->rb.Get(), nullptr);
+  EXPECT_EQ(plane->GetObject().Parent(), nullptr);
+  EXPECT_LT(Vector3::Distance(plane->GetObject().GetTransform().Position(), bow),
+            FlightController::kHandOverDistance + 1.0f);
+  flight->throttleInput = 1.0f;
+  stepper_.Step(120);
+  const Vector3 flown = plane->GetObject().GetTransform().Position() - bow;
+  EXPECT_GT(Vector3::Dot(flown, forward), 50.0f);
+  EXPECT_GT(flight->currSpeed, 100.0f);
 }
 
 }  // namespace

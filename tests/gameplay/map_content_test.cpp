@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "../platform/render/render_test_support.h"
+#include "aircraft/carrier.h"
+#include "aircraft/flight_kinds.h"
 #include "gameplay/gameplay_kinds.h"
 #include "gameplay/level_record.h"
 #include "gameplay/map_record.h"
 #include "gameplay/mission_record.h"
+#include "gameplay/template_slot.h"
 #include "gameplay/terrain.h"
 #include "gameplay/terrain_placed_records.h"
+#include "platform/anim/anim_module.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_manager.h"
@@ -77,6 +81,8 @@ class ContentWorld {
     world_.MakeCurrent();
     scenes_ = std::make_unique<SceneManager>(world_);
   }
+  // Templates are built in the world that loads them first, so they go with it.
+  ~ContentWorld() { Resources::Clear(); }
 
   // Loads by addressable key and runs the frames the load needs; the scene's starts have run.
   bool LoadKey(const std::string& key) {
@@ -127,6 +133,8 @@ class MapContentTest : public ::testing::Test {
     RegisterGameplayKinds();
     RegisterPhysicsComponents();
     RegisterRenderComponents();
+    RegisterAnimation();
+    RegisterFlightKinds();
     Resources::SetRoot(KESTREL_ASSET_DIR);
   }
 };
@@ -254,9 +262,6 @@ TEST_F(MapContentTest, TerrainGroundMatchesTheGeneratorAndIsTiled) {
 TEST_F(MapContentTest, EveryMissionAndWaveLoadsWithItsRecordsAndPlacedTargets) {
   const nlohmann::json collection = ReadJson("data/MapCollection.asset.json");
   ASSERT_FALSE(collection.is_discarded());
-  // The carrier template arrives with the take-off work; until then its path is not loaded.
-  const bool carrier_ready = std::filesystem::exists(std::string(KESTREL_ASSET_DIR) +
-                                                     "/Carrier/AircraftCarrier.template.json");
   int carrier_missions = 0;
   for (int n = 0; n < kMaps; ++n) {
     ContentWorld content;
@@ -283,12 +288,16 @@ TEST_F(MapContentTest, EveryMissionAndWaveLoadsWithItsRecordsAndPlacedTargets) {
         ASSERT_NE(carrier, nullptr);
         const Vector3 c = carrier->GetTransform().Position();
         EXPECT_LT(content.GroundAt(c.x, c.z), -20.0f);
+        // The slot brings the carrier itself, with the deck start on its catapult.
         auto* slot = carrier->GetComponent<TemplateSlot>();
         ASSERT_NE(slot, nullptr);
-        if (carrier_ready) {
-          EXPECT_TRUE(std::filesystem::exists(std::string(KESTREL_ASSET_DIR) + "/" +
-                                              slot->template_path + ".template.json"));
-        }
+        ASSERT_NE(slot->Copy(), nullptr);
+        EXPECT_EQ(slot->Copy()->Parent(), carrier);
+        auto* deck = carrier->GetComponentInChildren<AircraftCarrier>();
+        ASSERT_NE(deck, nullptr);
+        ASSERT_NE(deck->spawnPoint.Get(), nullptr);
+        EXPECT_EQ(deck->spawnPoint.Get()->Parent()->Name(), "catapult");
+        EXPECT_GT(deck->spawnPoint.Get()->GetTransform().Position().y, 10.0f);
       }
 
       int targets = 0;
@@ -340,9 +349,6 @@ TEST_F(MapContentTest, EveryMissionAndWaveLoadsWithItsRecordsAndPlacedTargets) {
     }
   }
   EXPECT_GT(carrier_missions, 0);
-  if (!carrier_ready) {
-    GTEST_LOG_(INFO) << "carrier template not in the content yet: its reference was not loaded";
-  }
 }
 
 class MapPictureTest : public testing::OffscreenRenderTest {};
