@@ -22,6 +22,7 @@
 #include "aircraft/vehicle_cameras.h"
 #include "core/core_data_assets.h"
 #include "core/vehicle_tuning_parts.h"
+#include "flight_test_hosts.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
@@ -344,29 +345,11 @@ TEST_F(PlaneTemplatesTest, PlanesRunFramesWithoutComplaint) {
   EXPECT_EQ(capture.CountLevel(LogLevel::kError), 0u);
 }
 
-// A gameplay stand-in for the flight model: play runs, from an air start, with nothing shown.
-class OpenSkyHost : public FlightHost, public FlightDisplay {
- public:
-  bool PlayRunning() const override { return true; }
-  bool SpawnFromAir() const override { return true; }
-  bool WinOrFail() const override { return false; }
-  void JobComplete(bool) override {}
-  bool HasCameraRig() const override { return false; }
-  bool CameraZoomed() const override { return false; }
-  void PlayHighAltitudeVoice() override {}
-  std::vector<TrackedMissile*> EnemyMissiles() override { return {}; }
-  FlightDisplay* Display() override { return this; }
-  void LowAltitude(bool) override {}
-  void LowSpeedAlert(bool) override {}
-  void HighAltitudeAlert(bool) override {}
-  void OutOfMapAlert(bool) override {}
-  void ShowLaunchButton(bool) override {}
-};
-
 TEST_F(PlaneTemplatesTest, TheTrainerTheMidfieldAndTheHeaviestFlyOnTheirNumbers) {
   MemoryPreferenceStore store;
   Prefs::SetCurrent(&store);
-  OpenSkyHost host;
+  // Play runs, from an air start.
+  RecordingFlightHost host;
   FlightHost::SetCurrent(&host);
   constexpr double kStep = 0.025;
   world.Time().SetFixedStep(kStep);
