@@ -24,6 +24,8 @@ ENEMY_LAYER = 9
 PLANE_MASS = 1000.0
 # The physics step the touch controls' torque is scaled by (the middle graphics tier's).
 TORQUE_STEP = 0.025
+# Fraction of the angular velocity the flight model takes away per second on an axis without input.
+DAMPING = 0.8
 # Ground (10) and solid (13): what the low-altitude ray looks for.
 GROUND_MASK = (1 << 10) | (1 << 13)
 
@@ -124,6 +126,35 @@ def audio(name, clip, object_id, loop=True):
                            volume=0.0 if loop else 1.0, spatial_blend=1.0)], id=object_id)
 
 
+def collider_boxes(row):
+    """The player plane's box colliders (their fields): the fuselage and one slab for both
+    wings."""
+    half_h = row["height"] / 2
+    return [
+        {"size": [row["width"], row["height"], row["length"]]},
+        {"center": [0, -0.1 * half_h, -0.05 * row["length"]],
+         "size": [row["span"], 0.3, row["root_chord"]]},
+    ]
+
+
+def unit_moments(boxes):
+    """Moments of inertia per unit mass about local x, y and z, as the physics computes them: each
+    box's share of the mass follows its volume, taken about the common centre of mass. The
+    products of inertia that the wing's small offset adds are left out; they are tiny."""
+    centres = [box.get("center", [0, 0, 0]) for box in boxes]
+    volumes = [box["size"][0] * box["size"][1] * box["size"][2] for box in boxes]
+    total = sum(volumes)
+    centre = [sum(v * c[i] for v, c in zip(volumes, centres)) / total for i in range(3)]
+    moments = [0.0, 0.0, 0.0]
+    for volume, box_centre, box in zip(volumes, centres, boxes):
+        offset = [box_centre[i] - centre[i] for i in range(3)]
+        for axis in range(3):
+            a, b = [i for i in range(3) if i != axis]
+            own = (box["size"][a] ** 2 + box["size"][b] ** 2) / 12.0
+            moments[axis] += volume / total * (own + offset[a] ** 2 + offset[b] ** 2)
+    return moments
+
+
 def player_template(number, row):
     length, width, height, span = row["length"], row["width"], row["height"], row["span"]
     half_h = height / 2
@@ -161,11 +192,9 @@ def player_template(number, row):
                id="body")
 
     view_distance = round(8 + 0.6 * length, 2)
-    colliders = obj("Colliders", [
-        comp("BoxCollider", size=[width, height, length]),
-        comp("BoxCollider", center=[0, -0.1 * half_h, -0.05 * length],
-             size=[span, 0.3, row["root_chord"]]),
-    ], id="colliders", tag="Player", layer=PLAYER_LAYER)
+    boxes = collider_boxes(row)
+    colliders = obj("Colliders", [comp("BoxCollider", **box) for box in boxes], id="colliders",
+                    tag="Player", layer=PLAYER_LAYER)
 
     audios = obj("Audios", [], [
         audio("Engine", "sounds/sfx/engine_player", "audio_engine"),
@@ -202,9 +231,20 @@ def player_template(number, row):
     turn = row["turn"]
     rate = row["rate"]
     mass = PLANE_MASS
-    # Torque that gives `turn` rad/s^2 to a box of the plane's size under the touch controls,
-    # which apply it scaled by the physics step.
-    inertia = mass * (length * length + height * height) / 12.0 / TORQUE_STEP
+    # Torque per rad/s^2 about each local axis under the touch controls, which apply the torque
+    # scaled by the physics step; each axis has its own moment, as the physics computes it.
+    pitch_torque, yaw_torque, _ = (mass * m / TORQUE_STEP for m in unit_moments(boxes))
+    yaw_limit = round(0.4 * rate, 3)
+    # rollPower does two jobs. In the simple scheme (the default) half of it turns the nose about
+    # the vertical while the yaw damping works against it (the rudder input stays 0), so the turn
+    # would settle at a rate of `settle` x its acceleration; sized so that this lies at 1.5 times
+    # the yaw limit, the limit sets the turn rate and is reached in about 0.7 s. In the advanced
+    # scheme it rolls the plane about the nose, whose moment is an eighth to a quarter of the yaw
+    # moment: the roll reaches its limit within a few steps, and the last step's torque carries it
+    # up to about a fifth past the limit (the flight model limits the rate before the step's
+    # torque acts).
+    settle = TORQUE_STEP / (1.0 - (1.0 - DAMPING) ** TORQUE_STEP)
+    simple_turn = 1.5 * yaw_limit / settle
     vehicle = comp(
         "Vehicle",
         veh_id=number,
@@ -244,17 +284,17 @@ def player_template(number, row):
         "FlightController",
         power=mass * row["thrust"],
         brakePower=round(mass * row["thrust"] * 0.6, 1),
-        pitchPower=round(inertia * turn, 1),
-        rollPower=round(inertia * turn * 1.5, 1),
-        yawPower=round(inertia * turn * 0.35, 1),
-        damping=0.8,
+        pitchPower=round(pitch_torque * turn, 1),
+        rollPower=round(yaw_torque * simple_turn / 0.5, 1),
+        yawPower=round(yaw_torque * turn * 0.35, 1),
+        damping=DAMPING,
         alignSpeed=round(3 + 0.15 * number, 2),
         colliders=ref("colliders"),
         maxSpeed=round(speed / 3.0, 2),
         minSpeed=round(100 + 6 * number, 1),
         body_pivot=ref("body"),
         maxAngularVelocity_x=rate,
-        maxAngularVelocity_y=round(0.4 * rate, 3),
+        maxAngularVelocity_y=yaw_limit,
         maxAngularVelocity_z=round(1.8 * rate, 3),
         audio_engine=ref_comp("audio_engine", "AudioSource"),
         audio_low_altitude=ref_comp("audio_low_altitude", "AudioSource"),
