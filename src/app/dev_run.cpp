@@ -11,6 +11,8 @@
 
 #include "aircraft/flight_controller.h"
 #include "aircraft/vehicle.h"
+#include "app/chase_view.h"
+#include "app/desk_pilot.h"
 #include "app/game_app.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/data_asset.h"
@@ -21,6 +23,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
+#include "platform/render/camera.h"
 
 namespace kestrel::app {
 namespace {
@@ -360,10 +363,10 @@ std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
     return where + "\"scene\" must name a scene";
   }
   plan.scene = file["scene"].get<std::string>();
-  if (!file.contains("seconds") || !IsSeconds(file["seconds"], false)) {
+  if (file.contains("seconds") && !IsSeconds(file["seconds"], false)) {
     return where + "\"seconds\" must be a number above 0, at most 86400";
   }
-  plan.seconds = file["seconds"].get<double>();
+  plan.seconds = file.contains("seconds") ? file["seconds"].get<double>() : 0.0;
   if (file.contains("frame_rate")) {
     const json& rate = file["frame_rate"];
     if (!rate.is_number_integer() || rate.get<int>() < 1 || rate.get<int>() > 1000) {
@@ -406,7 +409,13 @@ std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
           {entry["object"].get<std::string>(), entry["kind"].get<std::string>(), entry["fields"]});
     }
   }
+  if (!file.contains("seconds") && plan.headless) {
+    return where +
+           "\"seconds\" must be a number above 0, at most 86400 (only a run in the "
+           "window may leave it out)";
+  }
   if (file.contains("inputs")) {
+    plan.scripted = true;
     return ReadInputs(file["inputs"], path, plan);
   }
   return {};
@@ -508,6 +517,20 @@ json PlaneReport(World& world) {
   };
 }
 
+// What the game has no parts for yet, so that a person can fly and see: controls from the desk
+// whenever the scene has a gameplay controller, and a chase camera when the run draws pictures
+// and the scene brings no camera.
+void AddStandIns(World& world, bool drawing) {
+  Object& stand_ins = world.CreateObject("DevRunStandIns");
+  stand_ins.AddComponent<DeskPilot>();
+  if (drawing && world.FindComponent<Camera>() == nullptr) {
+    stand_ins.AddComponent<ChaseView>();
+    Log::Info(
+        "[DevRun] the scene has no camera: a chase view follows the plane. W/S pitch, A/D roll, "
+        "Q/E rudder, Shift/Control throttle, B brakes, Space launches from the carrier");
+  }
+}
+
 }  // namespace
 
 DevRunLoad LoadDevRun(const std::string& path) {
@@ -569,6 +592,7 @@ int RunDevRun(const CommandLine& options) {
   }
 
   const long budget = std::max(1L, std::lround(plan.seconds * plan.frame_rate));
+  const bool open_ended = plan.seconds <= 0.0 && !game.headless;
   long frames = 0;
   bool overrides_applied = false;
   Input input;
@@ -578,17 +602,24 @@ int RunDevRun(const CommandLine& options) {
   RunHooks hooks;
   hooks.fixed_frame_length = 1.0 / plan.frame_rate;
   hooks.paced = !game.headless && !game.offscreen;
-  hooks.scene_ready = [&](World& world) {
+  hooks.scene_built = [&](World& world) {
     if (std::string problem = ApplyOverrides(world, plan.overrides); !problem.empty()) {
       Log::Error("[DevRun] {0}: {1}", plan.file, problem);
       return kDevRunBadOverride;
     }
     overrides_applied = true;
-    // Frame 0 of the script is the scene's first frame.
-    scripted = std::make_unique<InputSystem>(world, input, plan.inputs);
     return 0;
   };
-  hooks.after_frame = [&](World&) { return ++frames < budget; };
+  hooks.scene_ready = [&](World& world) {
+    // Frame 0 of the script is the scene's first frame. Without a script a run in the window
+    // hears the person at it.
+    if (plan.scripted || game.headless) {
+      scripted = std::make_unique<InputSystem>(world, input, plan.inputs);
+    }
+    AddStandIns(world, !game.headless);
+    return 0;
+  };
+  hooks.after_frame = [&](World&) { return ++frames < budget || open_ended; };
   hooks.finish = [&](World& world, int result) {
     scripted.reset();
     if (!overrides_applied || plan.report.empty()) {

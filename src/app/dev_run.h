@@ -9,12 +9,15 @@
 //                   "kind": "MainGameplay",        a registered component kind on it
 //                   "fields": {"lives": 3}}],      values as in scene files
 //    "inputs": "inputs.json",                      a scripted input file, or its content inline
-//    "seconds": 20,                                game time to run once the scene is up, > 0
+//    "seconds": 20,                                game time to run once the scene is up, > 0;
+//                                                  a run in the window may leave it out and
+//                                                  goes on until the window closes
 //    "frame_rate": 60,                             frames per game second (1..1000, default 60)
 //    "headless": true,                             default true; false opens the window
 //    "report": "report.json"}                      where the report goes (default: none)
-// Overrides are applied once the scene has loaded and before any of its objects starts. In the
-// fields, {"object": "Name"} and {"component": "Name", "kind": "K"} name objects by name or path.
+// Overrides are applied as soon as the scene's objects are built, before their creation
+// callbacks, so OnCreate already sees them. In the fields, {"object": "Name"} and
+// {"component": "Name", "kind": "K"} name objects by name or path.
 //
 // The input file: {"screen": [1280, 720], "events": [...]} or just the array of events. Each
 // event has a "time" in seconds from the scene's first frame and one action:
@@ -23,11 +26,16 @@
 //   {"touch": 0, "up": [x, y]}   {"touch": 0, "drag": {"from": [x, y], "to": [x, y], "seconds": s}}
 //   {"axis": "LeftX", "value": 0.5, "pad": 0}   {"button": "A", "down": true, "pad": 0}
 //   {"tilt": [x, y, z]}          (device acceleration in g)
+// Without "inputs", a run in the window hears the person at it, headless runs hear nothing.
 // Touch places are screen pixels, (0, 0) at the bottom-left as in the engine's input. Keys: A-Z,
 // 0-9, Escape, Space, Return, Tab, Backspace, LeftShift, RightShift, LeftControl, RightControl, Up,
 // Down, Left, Right. Axes: LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger. Buttons: A, B,
-// X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight. In the
-// window, the game hears the script only; the window itself still closes with Escape.
+// X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight. With a
+// script, in the window too the game hears the script only; the window still closes with Escape.
+//
+// Until the game has its flight interface and camera rig, a run with a gameplay controller is
+// flown from the desk (desk_pilot.h: the script's keys fly it too), and a run that draws
+// pictures of a scene without a camera looks through a chase view (chase_view.h).
 //
 // The report: {"scene", "frames", "seconds", "exit_code",
 //   "plane": null or {"object", "position": [x, y, z], "rotation": [x, y, z] (Euler degrees),
@@ -67,6 +75,8 @@ struct DevRunPlan {
   std::string assets;
   std::vector<DevRunOverride> overrides;
   ScriptedInput inputs;
+  // The file gave "inputs": in the window too, the game hears the script only.
+  bool scripted = false;
   int screen_width = 1280;
   int screen_height = 720;
   double seconds = 0.0;

@@ -157,6 +157,15 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
   }
   SceneManager scenes(world);
   const std::string start = options.scene.empty() ? kStartScene : options.scene;
+  int built_result = 0;
+  if (hooks.scene_built) {
+    scenes.SetBuiltHook([&, called = false](const std::string& scene) mutable {
+      if (!called && scene == start) {
+        called = true;
+        built_result = hooks.scene_built(world);
+      }
+    });
+  }
   std::shared_ptr<SceneLoadOperation> start_load = scenes.LoadAsync(start);
   if (start_load->IsDone() && !start_load->Succeeded()) {
     return 1;
@@ -184,8 +193,32 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
       world.RunFrame(options.offscreen ? kFrameLength : now - last);
     }
     last = now;
+    bool more = true;
+    if (start_load && start_load->IsDone()) {
+      if (!start_load->Succeeded()) {
+        Log::Error("[App] the start scene {0} could not be loaded", start);
+        world.Quit();
+        AppEvents::RaiseQuit();
+        return 1;
+      }
+      start_load.reset();
+      scenes.SetBuiltHook(nullptr);
+      if (built_result != 0) {
+        result = built_result;
+        break;
+      }
+      if (hooks.scene_ready) {
+        result = hooks.scene_ready(world);
+        if (result != 0) {
+          break;
+        }
+      }
+    } else if (!start_load && hooks.after_frame) {
+      more = hooks.after_frame(world);
+    }
     if (display) {
-      const bool last_frame = options.frames && frame + 1 == *options.frames;
+      // The picture is read before it is shown: a window's back buffer is undefined after that.
+      const bool last_frame = !more || (options.frames && frame + 1 == *options.frames);
       if (last_frame && !options.screenshot.empty() &&
           !display->WriteScreenshot(options.screenshot)) {
         result = 1;
@@ -195,21 +228,7 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
         break;
       }
     }
-    if (start_load && start_load->IsDone()) {
-      if (!start_load->Succeeded()) {
-        Log::Error("[App] the start scene {0} could not be loaded", start);
-        world.Quit();
-        AppEvents::RaiseQuit();
-        return 1;
-      }
-      start_load.reset();
-      if (hooks.scene_ready) {
-        result = hooks.scene_ready(world);
-        if (result != 0) {
-          break;
-        }
-      }
-    } else if (!start_load && hooks.after_frame && !hooks.after_frame(world)) {
+    if (!more) {
       break;
     }
     if (paced) {

@@ -19,6 +19,10 @@ namespace kestrel::app {
 struct RunHooks {
   // After the world and its display are up, before the start scene is asked for.
   std::function<void(World&)> prepare;
+  // Once, when the start scene's objects are built and before any of their creation callbacks
+  // (fields set here are what their OnCreate sees); a non-zero result ends the run with that
+  // exit code once the load is done.
+  std::function<int(World&)> scene_built;
   // Once, right after the start scene has loaded and before any of its objects has started;
   // a non-zero result ends the run with that exit code.
   std::function<int(World&)> scene_ready;

@@ -98,6 +98,7 @@ TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
       {{{"scene", nullptr}}, kDevRunBadFile, "\"scene\" must name a scene"},
       {{{"seconds", 0}}, kDevRunBadFile, "\"seconds\" must be a number above 0"},
       {{{"seconds", 1e12}}, kDevRunBadFile, "at most 86400"},
+      {{{"seconds", nullptr}}, kDevRunBadFile, "only a run in the window may leave it out"},
       {{{"frame_rate", 0}}, kDevRunBadFile, "\"frame_rate\""},
       {{{"speed", 3}}, kDevRunBadFile, "unknown entry \"speed\""},
       {{{"inputs", "missing_inputs.json"}}, kDevRunBadFile, "missing_inputs.json: cannot be read"},
@@ -154,6 +155,41 @@ TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
   std::ofstream(dir_ / "broken.json") << "{\"scene\": ";
   EXPECT_EQ(Run((dir_ / "broken.json").string()), kDevRunBadFile);
   EXPECT_TRUE(capture.Contains("broken.json: not valid JSON"));
+}
+
+// The game's own gameplay scene on the shipped content: the controller's test fields (seen at its
+// creation) pick a carrier mission and a plane, and scripted keys launch it from the catapult
+// and open the throttle, through the desk controls that stand in for the flight interface.
+TEST_F(DevRunTest, TestFieldsStartACarrierMissionThatTheScriptedKeysLaunch) {
+  json run = {
+      {"scene", "Gameplay"},
+      {"assets", KESTREL_ASSET_DIR},
+      {"overrides", json::array({{{"object", "MainGameplay"},
+                                  {"kind", "MainGameplay"},
+                                  {"fields",
+                                   {{"test_mode", true},
+                                    {"skip_tut", true},
+                                    {"test_map", 0},
+                                    {"test_mission", 2},
+                                    {"test_vehicle", 5}}}}})},
+      {"inputs", json::array({{{"time", 0.5}, {"key", "Space"}, {"hold", 0.1}},
+                              {{"time", 2.0}, {"key", "LeftShift"}, {"hold", 2.0}}})},
+      {"seconds", 14},
+      {"report", Report().string()},
+  };
+  std::ofstream(dir_ / "carrier.json") << run.dump();
+  ASSERT_EQ(Run((dir_ / "carrier.json").string()), 0);
+  const json report = json::parse(std::ifstream(Report()));
+  const json& plane = report["plane"];
+  ASSERT_TRUE(plane.is_object()) << report.dump(2);
+  EXPECT_EQ(plane["object"], "plane5");
+  EXPECT_EQ(plane["flying"], true);
+  EXPECT_FLOAT_EQ(plane["throttle"].get<float>(), 1.0f);
+  // Off the bow of the carrier (at z -5300, bow towards +z), holding the deck's height.
+  EXPECT_GT(plane["position"][2].get<float>(), -5150.0f);
+  EXPECT_GT(plane["altitude"].get<float>(), 18.0f);
+  EXPECT_GT(plane["speed"].get<float>(), 600.0f);
+  EXPECT_FALSE(AnyContains(report["alerts"], "[TemplateSlot]"));
 }
 
 TEST_F(DevRunTest, RelativePathsAreReadBesideTheRunFile) {

@@ -146,6 +146,9 @@ void SceneManager::Process(const Request& request) {
     world_.SetActiveScene(id);
   }
   loaded_.push_back({entry.name, entry.build_index, id, std::move(built.held)});
+  if (built_hook_) {
+    built_hook_(entry.name);
+  }
   if (request.operation) {
     pending_operations_.push_back(request.operation);
   }

@@ -14,6 +14,7 @@
 //   and field, the scenes already loaded stay, and the operation ends unsuccessful.
 // One manager per world; Current() is the last one made. Main thread only.
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -86,6 +87,11 @@ class SceneManager {
   SceneId IdOf(std::string_view name) const;
   // Names of the loaded scenes, in load order.
   std::vector<std::string> LoadedScenes() const;
+  // Called with a scene's catalogue name once its objects are built and before any of their
+  // creation callbacks, so what it sets on them is what their OnCreate sees. Empty: none.
+  void SetBuiltHook(std::function<void(const std::string& scene)> hook) {
+    built_hook_ = std::move(hook);
+  }
 
  private:
   struct Request {
@@ -119,6 +125,7 @@ class SceneManager {
   PhaseHookId commit_hook_ = 0;
   // End-of-frame tasks outlive nothing: they check this token before touching the manager.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::function<void(const std::string&)> built_hook_;
   SceneId next_id_ = 1;
 };
 

@@ -218,6 +218,26 @@ TEST_F(SceneTest, EveryCreationOfTheSceneRunsBeforeAnyStart) {
   EXPECT_EQ(IndexOf("enable:Wingman"), events.size());
 }
 
+// Whoever loads a scene may set fields on its objects once they are built and before any of them
+// is created, so that creation already sees them (a developer run's overrides do this).
+TEST_F(SceneTest, TheBuiltHookRunsBeforeAnyCreationOfTheScene) {
+  std::vector<std::string> hooked;
+  size_t events_at_hook = 0;
+  scenes().SetBuiltHook([&](const std::string& scene) {
+    hooked.push_back(scene);
+    events_at_hook = Events().size();
+    Object* player = world().Find("Player");
+    ASSERT_NE(player, nullptr);
+    player->GetComponent<TestPilot>()->rank = 42;
+  });
+  scenes().Load("Fixture");
+  Step(2);
+  EXPECT_EQ(hooked, std::vector<std::string>{"Fixture"});
+  EXPECT_EQ(events_at_hook, 0u);
+  EXPECT_LT(IndexOf("create:Player"), Events().size());
+  EXPECT_EQ(world().Find("Player")->GetComponent<TestPilot>()->rank, 42);
+}
+
 Routine LoadSecondAndTick(int& ticks) {
   // "Second" by its build index.
   SceneManager::Current()->Load(1);
