@@ -35,6 +35,9 @@ build/bin/kestrel --offscreen --frames 3 --screenshot build/test-output/showcase
 echo "== offscreen widget gallery"
 build/bin/kestrel --scene WidgetGallery --offscreen --frames 3 \
   --profile build/test-output/gallery-profile.db --screenshot build/test-output/widget_gallery.png
+echo "== offscreen carrier launch"
+build/bin/kestrel --dev-run tools/dev-runs/carrier_launch.json --offscreen \
+  --profile build/test-output/carrier-profile.db --screenshot build/test-output/carrier_launch.png
 
 # Any failure above has already stopped the script.
 echo "tests: ${passed} passed, 0 failed"
