@@ -60,7 +60,8 @@ struct Figures {
   // Displayed speed after the level run, and when it first passed 95% of the advertised speed.
   float top_speed = 0.0f;
   float seconds_to_95 = -1.0f;
-  // Metres per second gained over the first seconds of a full pull-up from a level run.
+  // Height gained per second over the first two seconds of a full pull-up from a level run at
+  // top speed.
   float climb_rate = 0.0f;
   float roll_limit = 0.0f;
   float peak_roll_rate = 0.0f;
@@ -140,7 +141,7 @@ class FlightTrialsTest : public ::testing::Test {
     template_ = file;
     LogCapture capture;
     plane_ = file->Instantiate(Vector3(0.0f, kStartHeight, 0.0f), Quaternion::Identity());
-    vehicle_ = plane_->GetComponent<Vehicle>();
+    vehicle_ = plane_ != nullptr ? plane_->GetComponent<Vehicle>() : nullptr;
     if (vehicle_ == nullptr) {
       ADD_FAILURE() << path << " has no Vehicle";
       return nullptr;
@@ -167,7 +168,8 @@ class FlightTrialsTest : public ::testing::Test {
     return plane_->GetTransform().Rotation().Inverse() * body_->AngularVelocity();
   }
 
-  // Full throttle, stick centred: the displayed speed after `kLevelRun` and when it passed 95%.
+  // Full throttle, stick centred: the displayed speed after a 30 s level run, and when it passed
+  // 95% of the advertised speed.
   void TopSpeed(int n, Figures& figures) {
     FlightController* flight = Launch(n, kSimpleScheme);
     ASSERT_NE(flight, nullptr);
@@ -246,17 +248,21 @@ class FlightTrialsTest : public ::testing::Test {
   RigidBody* body_ = nullptr;
 };
 
-nlohmann::json ToJson(const Figures& f) {
+double Rounded(float value) {
+  return std::round(static_cast<double>(value) * 1000.0) / 1000.0;
+}
+
+nlohmann::ordered_json ToJson(const Figures& f) {
   return {{"plane", f.plane},
-          {"advertised_speed", f.advertised_speed},
-          {"advertised_agility", f.advertised_agility},
-          {"top_speed", f.top_speed},
-          {"seconds_to_95_percent_speed", f.seconds_to_95},
-          {"climb_rate", f.climb_rate},
-          {"roll_limit", f.roll_limit},
-          {"peak_roll_rate", f.peak_roll_rate},
-          {"seconds_to_90_percent_roll", f.seconds_to_90_roll},
-          {"seconds_to_turn_180", f.seconds_to_180}};
+          {"advertised_speed", Rounded(f.advertised_speed)},
+          {"advertised_agility", Rounded(f.advertised_agility)},
+          {"top_speed", Rounded(f.top_speed)},
+          {"seconds_to_95_percent_speed", Rounded(f.seconds_to_95)},
+          {"climb_rate", Rounded(f.climb_rate)},
+          {"roll_limit", Rounded(f.roll_limit)},
+          {"peak_roll_rate", Rounded(f.peak_roll_rate)},
+          {"seconds_to_90_percent_roll", Rounded(f.seconds_to_90_roll)},
+          {"seconds_to_turn_180", Rounded(f.seconds_to_180)}};
 }
 
 // Planes in rising order of an advertised stat.
@@ -279,7 +285,7 @@ TEST_F(FlightTrialsTest, EveryPlaneFliesItsAdvertisedNumbersInArcadeRanges) {
     table.push_back(figures);
   }
 
-  nlohmann::json out = nlohmann::json::array();
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const Figures& f : table) {
     out.push_back(ToJson(f));
     std::printf(
