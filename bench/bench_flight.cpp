@@ -142,6 +142,7 @@ class Sortie {
   bool Ready() const { return ready_; }
   void RunFrame(double dt) { world_.RunFrame(dt); }
   size_t Bodies() { return physics_.BodyCount(); }
+  size_t Objects() const { return world_.ObjectCount(); }
   float Speed() const { return flight_->Speed(); }
 
  private:
@@ -176,6 +177,7 @@ void BM_SortieStep(benchmark::State& state) {
     sortie.RunFrame(kStep);
   }
   state.counters["bodies"] = static_cast<double>(sortie.Bodies());
+  state.counters["objects"] = static_cast<double>(sortie.Objects());
   state.counters["displayed_kmh"] = sortie.Speed();
 }
 BENCHMARK(BM_SortieStep)->Unit(benchmark::kMicrosecond);
