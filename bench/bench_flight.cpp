@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "../tests/aircraft/flight_test_hosts.h"
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/flight_controller.h"
 #include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
+#include "aircraft/flight_test_hosts.h"
 #include "aircraft/vehicle.h"
 #include "core/core_data_assets.h"
 #include "core/settings.h"
@@ -49,11 +49,6 @@ constexpr float kWrapDistance = 5000.0f;
 constexpr float kAltitude = 2500.0f;
 constexpr const char* kMap = "Assets/Maps/Map0.scene.json";
 constexpr const char* kPlayerPlane = "Planes/plane7";
-
-// The assets sit beside the bench folder in the source tree.
-std::filesystem::path AssetFolder() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-}
 
 // An enemy airframe's kinematic body carried along its nose at a steady speed.
 class StraightFlight : public Component {
@@ -89,7 +84,7 @@ class Sortie {
     Settings::SetControls(0);
     Settings::SetControlsMobile(0);
     FlightHost::SetCurrent(&host_);
-    Resources::SetRoot(AssetFolder());
+    Resources::SetRoot(std::filesystem::path(KESTREL_ASSET_DIR));
     world_.MakeCurrent();
     world_.Time().SetFixedStep(kStep);
 
@@ -100,7 +95,8 @@ class Sortie {
       world_.RunFrame(kFrame);
     }
     if (!map->IsDone() || !map->Succeeded()) {
-      Log::Error("[Bench] {0} did not load from {1}", kMap, AssetFolder().string());
+      Log::Error("[Bench] {0} did not load from {1}", kMap,
+                 std::filesystem::path(KESTREL_ASSET_DIR).string());
       return;
     }
 

@@ -10,14 +10,51 @@
 
 namespace kestrel {
 
+namespace {
+
+// Enabled cameras of every world, in creation order.
+std::vector<Camera*>& EnabledCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+}  // namespace
+
+std::uint64_t Camera::NextOrder() {
+  static std::uint64_t next = 0;
+  return next++;
+}
+
+Camera::~Camera() {
+  Unlist();
+}
+
+void Camera::OnEnable() {
+  std::vector<Camera*>& cameras = EnabledCameras();
+  Unlist();
+  const auto after = std::upper_bound(
+      cameras.begin(), cameras.end(), order_,
+      [](std::uint64_t order, const Camera* camera) { return order < camera->order_; });
+  cameras.insert(after, this);
+}
+
+void Camera::OnDisable() {
+  Unlist();
+}
+
+void Camera::Unlist() {
+  std::vector<Camera*>& cameras = EnabledCameras();
+  cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+}
+
 Camera* Camera::Main() {
   World* world = World::Current();
   if (world == nullptr) {
     return nullptr;
   }
   Camera* first = nullptr;
-  for (Camera* camera : world->FindComponents<Camera>()) {
-    if (!camera->IsActiveAndEnabled()) {
+  for (Camera* camera : EnabledCameras()) {
+    if (&camera->GetWorld() != world || !camera->IsActiveAndEnabled()) {
       continue;
     }
     if (camera->GetObject().CompareTag("MainCamera")) {

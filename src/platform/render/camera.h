@@ -4,6 +4,7 @@
 // content) and answers screen questions in pixels of its target, bottom-left origin.
 // Camera::Main() is the first enabled camera tagged "MainCamera", else the first enabled one.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,16 @@ class Camera : public Component {
   std::shared_ptr<RenderTexture> target;
   std::vector<std::shared_ptr<RenderPass>> passes;
 
+  // Looked up every frame by every particle system, so it walks the enabled cameras only.
   static Camera* Main();
+
+  Camera() = default;
+  // A copy (a cloned template) comes right after its original.
+  Camera(const Camera& other) = default;
+  Camera& operator=(const Camera&) = delete;
+  ~Camera() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Everything above plus the current pose.
   CameraView View() const;
@@ -47,9 +57,15 @@ class Camera : public Component {
   Ray ViewportPointToRay(Vector2 viewport_point) const;
 
  private:
+  static std::uint64_t NextOrder();
+  void Unlist();
+
   void TargetSize(int& width, int& height) const;
   // Fills `view` (which the result refers to) and builds the maths for the target size.
   CameraMath Math(CameraView& view) const;
+
+  // Creation order, which decides "first" among the enabled cameras.
+  std::uint64_t order_ = NextOrder();
 };
 
 }  // namespace kestrel

@@ -76,6 +76,31 @@ TEST_F(RenderSystemTest, CameraObjectSeesTheMeshRendererAheadOfIt) {
   EXPECT_NEAR(ray.direction.z, 1.0f, 1e-5f);
 }
 
+// The main camera is the first enabled one tagged "MainCamera", else the first enabled one, in
+// creation order whatever order they were enabled in, and only ever one of the current world.
+TEST(MainCameraTest, TaggedElseFirstEnabledInCreationOrderOfTheCurrentWorld) {
+  World other;
+  other.CreateObject("OtherEye").AddComponent<Camera>();
+  World world;
+  world.MakeCurrent();
+  EXPECT_EQ(Camera::Main(), nullptr);
+  Camera* first = world.CreateObject("First").AddComponent<Camera>();
+  Camera* second = world.CreateObject("Second").AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), first);
+  first->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), second);
+  first->SetEnabled(true);
+  EXPECT_EQ(Camera::Main(), first);
+  second->GetObject().SetTag("MainCamera");
+  EXPECT_EQ(Camera::Main(), second);
+  second->GetObject().SetActive(false);
+  EXPECT_EQ(Camera::Main(), first);
+  Object* copy = world.Instantiate(&first->GetObject());
+  world.Destroy(&first->GetObject());
+  FrameStepper(world).Step();
+  EXPECT_EQ(Camera::Main(), copy->GetComponent<Camera>());
+}
+
 TEST_F(RenderSystemTest, InactiveObjectsDisabledRenderersAndOtherLayersAreNotDrawn) {
   MeshRenderer* hidden = AddCube("Hidden", {0, 0, 5}, Color::Red());
   hidden->GetObject().SetActive(false);
