@@ -34,6 +34,7 @@
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/render_system.h"
+#include "support/plane_kinds.h"
 
 namespace kestrel::game {
 namespace {
@@ -71,13 +72,7 @@ class StraightFlight : public Component {
 class Sortie {
  public:
   Sortie() {
-    RegisterRenderComponents();
-    RegisterPhysicsComponents();
-    RegisterAudio();
-    RegisterAnimation();
-    RegisterCoreDataAssets();
-    RegisterFlightKinds();
-    RegisterAircraftKinds();
+    kestrel::testing::RegisterPlaneKinds();
     RegisterGameplayKinds();
     RegisterTerrainKinds();
     Prefs::SetCurrent(&store_);

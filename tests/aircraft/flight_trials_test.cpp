@@ -37,6 +37,7 @@
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/render_system.h"
+#include "support/plane_kinds.h"
 #include "vehicle_test_support.h"
 
 namespace kestrel::game {
@@ -88,15 +89,7 @@ float HeadingChange(float from, float to) {
 
 class FlightTrialsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    RegisterRenderComponents();
-    RegisterPhysicsComponents();
-    RegisterAudio();
-    RegisterAnimation();
-    RegisterCoreDataAssets();
-    RegisterFlightKinds();
-    RegisterAircraftKinds();
-  }
+  static void SetUpTestSuite() { kestrel::testing::RegisterPlaneKinds(); }
 
   FlightTrialsTest() {
     Prefs::SetCurrent(&store_);

@@ -44,6 +44,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
+#include "support/plane_kinds.h"
 
 namespace kestrel::game {
 namespace {
@@ -93,15 +94,7 @@ void ForEachObject(const Object& root, const std::function<void(const Object&)>&
 
 class PlaneTemplatesTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    RegisterRenderComponents();
-    RegisterPhysicsComponents();
-    RegisterAudio();
-    RegisterAnimation();
-    RegisterCoreDataAssets();
-    RegisterFlightKinds();
-    RegisterAircraftKinds();
-  }
+  static void SetUpTestSuite() { kestrel::testing::RegisterPlaneKinds(); }
 
   PlaneTemplatesTest() {
     world.MakeCurrent();

@@ -1,0 +1,25 @@
+#pragma once
+// Every component kind and data asset that a plane template names, for the tests and benchmarks
+// that load the shipped planes without the whole app. Calling it again is harmless.
+
+#include "aircraft/aircraft_kinds.h"
+#include "aircraft/flight_kinds.h"
+#include "core/core_data_assets.h"
+#include "platform/anim/anim_module.h"
+#include "platform/audio/audio_module.h"
+#include "platform/physics/physics_components.h"
+#include "platform/render/render_system.h"
+
+namespace kestrel::testing {
+
+inline void RegisterPlaneKinds() {
+  RegisterRenderComponents();
+  RegisterPhysicsComponents();
+  RegisterAudio();
+  RegisterAnimation();
+  game::RegisterCoreDataAssets();
+  game::RegisterFlightKinds();
+  game::RegisterAircraftKinds();
+}
+
+}  // namespace kestrel::testing
