@@ -36,6 +36,7 @@ void DeskPilot::OnFrame() {
   MainGameplay* main = MainGameplay::main.Get();
   Input* input = Input::Current();
   if (main == nullptr || input == nullptr || !MainGameplay::global_go ||
+      !MainGameplay::controlsAvailable ||
       GetWorld().FindComponent<game::NintendoController>() != nullptr) {
     return;
   }

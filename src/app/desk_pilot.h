@@ -2,8 +2,9 @@
 // Flies the player's plane from a desk while the game has no flight interface of its own: the
 // keyboard, a gamepad, a mouse drag or a touch write the plane's four inputs each frame, the way
 // the on-screen stick, throttle slider and rudder buttons would, and a key launches from the
-// carrier. It stands aside (writes nothing) whenever the world holds the real stick mapping, so
-// a scene with the flight interface is never fought over.
+// carrier. Like the stick, it acts only while play runs and the controls are available, and it
+// stands aside (writes nothing) whenever the world holds the real stick mapping, so a scene with
+// the flight interface is never fought over.
 //
 //   stick    W/S or Up/Down pitch, A/D or Left/Right roll; the left pad stick; a left-button
 //            mouse drag or a touch on the left half of the screen (150 px for full deflection)
