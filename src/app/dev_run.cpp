@@ -363,10 +363,6 @@ std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
     return where + "\"scene\" must name a scene";
   }
   plan.scene = file["scene"].get<std::string>();
-  if (file.contains("seconds") && !IsSeconds(file["seconds"], false)) {
-    return where + "\"seconds\" must be a number above 0, at most 86400";
-  }
-  plan.seconds = file.contains("seconds") ? file["seconds"].get<double>() : 0.0;
   if (file.contains("frame_rate")) {
     const json& rate = file["frame_rate"];
     if (!rate.is_number_integer() || rate.get<int>() < 1 || rate.get<int>() > 1000) {
@@ -380,6 +376,13 @@ std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
     }
     plan.headless = file["headless"].get<bool>();
   }
+  // Only a run in the window may go on until it is closed.
+  const bool seconds_given = file.contains("seconds");
+  if (seconds_given ? !IsSeconds(file["seconds"], false) : plan.headless) {
+    return where + "\"seconds\" must be a number above 0, at most 86400 (only a run in the " +
+           "window may leave it out)";
+  }
+  plan.seconds = seconds_given ? file["seconds"].get<double>() : 0.0;
   for (const char* name : {"assets", "report"}) {
     if (!file.contains(name)) {
       continue;
@@ -408,11 +411,6 @@ std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
       plan.overrides.push_back(
           {entry["object"].get<std::string>(), entry["kind"].get<std::string>(), entry["fields"]});
     }
-  }
-  if (!file.contains("seconds") && plan.headless) {
-    return where +
-           "\"seconds\" must be a number above 0, at most 86400 (only a run in the "
-           "window may leave it out)";
   }
   if (file.contains("inputs")) {
     plan.scripted = true;
