@@ -24,9 +24,6 @@
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/scene_manager.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
@@ -34,6 +31,9 @@
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/render_system.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/scene/template_file.h"
 #include "support/plane_kinds.h"
 
 namespace kestrel::game {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "platform/core/component_kind.h"
-#include "platform/core/json_file.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/scene_builder.h"
-#include "platform/core/scene_description.h"
-#include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
+#include "platform/scene/json_file.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_description.h"
+#include "platform/scene/scene_manager.h"
 
 namespace kestrel {
 namespace {

@@ -1,13 +1,15 @@
 # One static library per source folder: every .cpp in the folder belongs to it, so adding a file
 # needs no edit here. The library is named after its folder below src/ (src/platform/math gives
 # kestrel_platform_math) and its public headers are included as "platform/math/vector.h".
+# DEPS are what its public headers need; PRIVATE_DEPS (the third-party back ends) stay behind its
+# .cpp files, so their include paths never reach the code that uses the module.
 function(kestrel_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   IsCookieRequest(input);
   DecodeCookieReply(input);
-  const std::string clean = SanitizeNickname(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string clean =
+      SanitizeNickname(std::string_view(reinterpret_cast<const char*>(data), size));
   if (clean.size() > kMaxNicknameChars * 4) {
     __builtin_trap();
   }

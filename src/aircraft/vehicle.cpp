@@ -9,7 +9,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/pools.h"
-#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/math/angles.h"
 #include "platform/math/random.h"
@@ -17,6 +16,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/resources.h"
 #include "platform/time/game_time.h"
 
 namespace kestrel::game {

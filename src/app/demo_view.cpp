@@ -7,12 +7,12 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input_source.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/graphics_device.h"
 #include "platform/render/showcase_scene.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel::app {
 namespace {

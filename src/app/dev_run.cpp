@@ -18,12 +18,12 @@
 #include "platform/core/data_asset.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/core/resources.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/render/camera.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/template_file.h"
 
 namespace kestrel::app {
 namespace {

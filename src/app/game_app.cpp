@@ -6,20 +6,21 @@
 #include <memory>
 #include <thread>
 
+#include "app/built_in_rooms.h"
 #include "app/demo_view.h"
 #include "app/display.h"
 #include "app/registration.h"
 #include "multiplayer/room_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/scene_content_check.h"
-#include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/device/app_events.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/prefs/sqlite_preference_store.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_content_check.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/time/time_source.h"
 
 namespace kestrel::app {
@@ -127,6 +128,7 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
   }
   RegisterAllKinds();
   game::RoomService::Configure(options.name_server);
+  BuiltInRooms built_in_rooms;
   // Runs with no display keep off the sound card; the silent device still runs every clock.
   AudioSession audio(options.headless || options.offscreen ? AudioOutput::kSilent
                                                            : AudioOutput::kSystem);
@@ -243,7 +245,6 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
   }
   world.Quit();
   AppEvents::RaiseQuit();
-  game::RoomService::Shutdown();
   return result;
 }
 

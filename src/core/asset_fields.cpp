@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/core/json_file.h"
+#include "platform/scene/json_file.h"
 
 namespace kestrel::game {
 namespace {

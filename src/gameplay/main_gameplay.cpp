@@ -5,9 +5,9 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
 #include "platform/core/pools.h"
-#include "platform/core/resources.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/template_file.h"
 
 namespace kestrel::game {
 

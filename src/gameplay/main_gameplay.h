@@ -29,8 +29,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
-#include "platform/core/scene_manager.h"
 #include "platform/render/camera.h"
+#include "platform/scene/scene_manager.h"
 #include "platform/time/routine.h"
 #include "ui/widgets/widget_joystick.h"
 

@@ -1,16 +1,14 @@
 #include "multiplayer/room_service.h"
 
-#include <memory>
-
 #include "platform/core/log.h"
-#include "server/embedded_room_server.h"
 
 namespace kestrel::game {
 namespace {
 
 struct State {
   std::string configured;
-  std::unique_ptr<rooms::EmbeddedRoomServer> embedded;
+  BuiltInRoomServer start_built_in;
+  std::string built_in_address;
 };
 
 State& GetState() {
@@ -28,29 +26,32 @@ const std::string& RoomService::Configured() {
   return GetState().configured;
 }
 
+void RoomService::SetBuiltInServer(BuiltInRoomServer start) {
+  GetState().start_built_in = std::move(start);
+}
+
 std::string RoomService::NameServerAddress() {
   State& state = GetState();
   if (!state.configured.empty()) {
     return state.configured;
   }
-  if (!state.embedded) {
-    auto server = std::make_unique<rooms::EmbeddedRoomServer>();
-    if (!server->Start()) {
+  if (state.built_in_address.empty()) {
+    if (!state.start_built_in) {
+      Log::Error("[Rooms] no name server is configured and this build has no built-in server");
+      return {};
+    }
+    state.built_in_address = state.start_built_in();
+    if (state.built_in_address.empty()) {
       Log::Error("[Rooms] the built-in room server could not start; battles need a name server");
       return {};
     }
-    Log::Info("[Rooms] built-in room server on {0}", server->NameServerAddress());
-    state.embedded = std::move(server);
+    Log::Info("[Rooms] built-in room server on {0}", state.built_in_address);
   }
-  return state.embedded->NameServerAddress();
+  return state.built_in_address;
 }
 
-bool RoomService::EmbeddedRunning() {
-  return GetState().embedded != nullptr && GetState().embedded->Running();
-}
-
-void RoomService::Shutdown() {
-  GetState().embedded.reset();
+void RoomService::Reset() {
+  GetState().built_in_address.clear();
 }
 
 }  // namespace kestrel::game

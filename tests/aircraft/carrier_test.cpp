@@ -16,11 +16,11 @@
 #include "platform/anim/anim_module.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/template_file.h"
 
 namespace kestrel::game {
 namespace {

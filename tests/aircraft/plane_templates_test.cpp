@@ -28,8 +28,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_components.h"
@@ -44,6 +42,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/template_file.h"
 #include "support/plane_kinds.h"
 
 namespace kestrel::game {

@@ -24,8 +24,6 @@
 #include "platform/audio/audio_device.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_components.h"
@@ -33,6 +31,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/template_file.h"
 
 namespace kestrel::game {
 namespace {

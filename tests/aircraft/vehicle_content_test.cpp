@@ -1,9 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/core_data_assets.h"
-#include "platform/core/scene_builder.h"
-#include "platform/core/scene_description.h"
 #include "platform/physics/physics_components.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_description.h"
 #include "vehicle_test_support.h"
 
 namespace kestrel::game::testing {

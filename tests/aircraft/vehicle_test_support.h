@@ -14,12 +14,12 @@
 #include "aircraft/vehicle.h"
 #include "core/settings.h"
 #include "platform/core/frame_stepper.h"
-#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/render/render_system.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel::game::testing {
 

@@ -10,7 +10,7 @@
 #include "core/map_collection.h"
 #include "core/vehicle_tuning_parts.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel::game {
 namespace {

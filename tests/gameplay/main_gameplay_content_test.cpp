@@ -5,8 +5,8 @@
 #include "main_gameplay_test_support.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
-#include "platform/core/template_file.h"
 #include "platform/render/render_system.h"
+#include "platform/scene/template_file.h"
 #include "platform/ui/ui_screen_component.h"
 
 namespace kestrel::game::testing {

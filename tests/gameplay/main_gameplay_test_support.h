@@ -20,13 +20,13 @@
 #include "platform/core/component_kind.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/render/render_system.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_manager.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::game::testing {

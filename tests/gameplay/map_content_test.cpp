@@ -23,8 +23,6 @@
 #include "gameplay/terrain_placed_records.h"
 #include "platform/anim/anim_module.h"
 #include "platform/core/frame_stepper.h"
-#include "platform/core/resources.h"
-#include "platform/core/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_components.h"
@@ -33,6 +31,8 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_texture.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_manager.h"
 
 namespace kestrel::game {
 namespace {

@@ -9,9 +9,9 @@
 #include "gameplay/mission_record.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
-#include "platform/core/scene_builder.h"
-#include "platform/core/scene_description.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_description.h"
 
 namespace kestrel::game {
 namespace {

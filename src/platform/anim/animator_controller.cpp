@@ -3,7 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/resources.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 

@@ -4,7 +4,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/component_kind.h"
-#include "platform/core/resources.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 

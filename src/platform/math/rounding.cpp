@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/math/decimal_text.h"
+#include "platform/text/decimal_text.h"
 
 namespace kestrel {
 

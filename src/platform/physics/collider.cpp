@@ -2,9 +2,9 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/physics/bullet_bridge.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/private/bullet_bridge.h"
 #include "platform/physics/terrain_collider.h"
 
 namespace kestrel {

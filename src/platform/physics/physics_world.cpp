@@ -8,10 +8,10 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/physics/bullet_bridge.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/contact_listener.h"
 #include "platform/physics/mesh_collider.h"
+#include "platform/physics/private/bullet_bridge.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/terrain_collider.h"
 

@@ -5,8 +5,8 @@
 
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/physics/bullet_bridge.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/private/bullet_bridge.h"
 
 namespace kestrel {
 

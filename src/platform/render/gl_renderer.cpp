@@ -6,10 +6,10 @@
 
 #include "platform/core/log.h"
 #include "platform/render/color_space.h"
-#include "platform/render/gl.h"
 #include "platform/render/graphics_device.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/private/gl.h"
 #include "platform/render/render_pass.h"
 #include "platform/render/render_texture.h"
 

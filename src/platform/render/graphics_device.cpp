@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
-#include "platform/render/gl.h"
+#include "platform/render/private/gl.h"
 
 namespace kestrel {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/render/mesh.h"
 
 #include "platform/core/log.h"
-#include "platform/render/gl.h"
 #include "platform/render/graphics_device.h"
+#include "platform/render/private/gl.h"
 
 namespace kestrel {
 

@@ -2,12 +2,12 @@
 
 #include "platform/core/component_kind.h"
 #include "platform/core/object.h"
-#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 namespace {

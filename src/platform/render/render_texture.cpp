@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/render/gl.h"
 #include "platform/render/graphics_device.h"
+#include "platform/render/private/gl.h"
 
 namespace kestrel {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/render/gl.h"
 #include "platform/render/graphics_device.h"
+#include "platform/render/private/gl.h"
 
 namespace kestrel {
 

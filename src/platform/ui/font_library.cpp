@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
-#include "platform/ui/font_face.h"
+#include "platform/ui/private/font_face.h"
 
 namespace kestrel {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/core/log.h"
-#include "platform/ui/font_face.h"
 #include "platform/ui/font_library.h"
+#include "platform/ui/private/font_face.h"
 
 namespace kestrel {
 namespace {

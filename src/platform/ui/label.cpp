@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/ui_root.h"
 
 namespace kestrel {

@@ -1,6 +1,6 @@
 #include "platform/ui/text_input.h"
 
-#include "platform/math/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/ui_root.h"
 
 namespace kestrel {

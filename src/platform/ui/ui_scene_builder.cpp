@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/core/scene_description.h"
+#include "platform/scene/scene_description.h"
 #include "platform/ui/button.h"
 #include "platform/ui/grid_layout.h"
 #include "platform/ui/label.h"

@@ -3,9 +3,9 @@
 #include "platform/core/component_kind.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 

@@ -6,7 +6,7 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/core/component_kind.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
 #include "platform/core/world.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 namespace {

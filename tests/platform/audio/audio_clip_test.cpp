@@ -9,7 +9,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 namespace {

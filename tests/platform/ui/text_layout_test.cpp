@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/math/utf8.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/font_library.h"
 #include "ui_test_support.h"
 

@@ -6,11 +6,11 @@
 
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/input/scripted_input.h"
+#include "platform/scene/resources.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_root.h"
 #include "platform/ui/ui_screen_component.h"

@@ -1,12 +1,12 @@
-#include "platform/math/number_format.h"
+#include "platform/text/number_format.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
-#include "platform/math/decimal_text.h"
-#include "platform/math/utf8.h"
+#include "platform/text/decimal_text.h"
+#include "platform/text/utf8.h"
 
 namespace kestrel {
 

@@ -1,4 +1,4 @@
-#include "platform/core/json_file.h"
+#include "platform/scene/json_file.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,9 +1,9 @@
-#include "platform/core/scene_description.h"
+#include "platform/scene/scene_description.h"
 
 #include <map>
 #include <set>
 
-#include "platform/core/json_file.h"
+#include "platform/scene/json_file.h"
 
 namespace kestrel {
 namespace {

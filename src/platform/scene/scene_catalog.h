@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/scene_description.h"
+#include "platform/scene/scene_description.h"
 
 namespace kestrel {
 

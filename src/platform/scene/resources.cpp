@@ -1,4 +1,4 @@
-#include "platform/core/resources.h"
+#include "platform/scene/resources.h"
 
 #include <fstream>
 #include <map>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/json_file.h"
 #include "platform/core/log.h"
-#include "platform/core/resource_text.h"
-#include "platform/core/template_file.h"
+#include "platform/scene/json_file.h"
+#include "platform/scene/resource_text.h"
+#include "platform/scene/template_file.h"
 
 namespace kestrel {
 namespace {

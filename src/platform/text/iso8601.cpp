@@ -1,4 +1,4 @@
-#include "platform/math/iso8601.h"
+#include "platform/text/iso8601.h"
 
 #include <algorithm>
 #include <chrono>

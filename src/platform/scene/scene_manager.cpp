@@ -1,11 +1,11 @@
-#include "platform/core/scene_manager.h"
+#include "platform/scene/scene_manager.h"
 
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/scene_builder.h"
-#include "platform/core/scene_description.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_description.h"
 
 namespace kestrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/core/scene_builder.h"
+#include "platform/scene/scene_builder.h"
 
 #include <map>
 
@@ -6,9 +6,9 @@
 #include "platform/core/field.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/template_file.h"
 
 namespace kestrel {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/core/template_file.h"
+#include "platform/scene/template_file.h"
 
 #include "platform/core/log.h"
-#include "platform/core/scene_builder.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_builder.h"
 
 namespace kestrel {
 

@@ -6,8 +6,8 @@
 
 #include "platform/core/data_asset.h"
 #include "platform/core/log.h"
-#include "platform/core/resource_text.h"
-#include "platform/core/resources.h"
+#include "platform/scene/resource_text.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
-#include "platform/core/resources.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 

@@ -1,11 +1,11 @@
-#include "platform/core/scene_catalog.h"
+#include "platform/scene/scene_catalog.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/json_file.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
+#include "platform/scene/json_file.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 

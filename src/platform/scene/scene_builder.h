@@ -14,7 +14,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
-#include "platform/core/scene_description.h"
+#include "platform/scene/scene_description.h"
 
 namespace kestrel {
 

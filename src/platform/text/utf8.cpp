@@ -1,4 +1,4 @@
-#include "platform/math/utf8.h"
+#include "platform/text/utf8.h"
 
 namespace kestrel {
 

@@ -1,10 +1,10 @@
-#include "platform/core/scene_catalog.h"
+#include "platform/scene/scene_catalog.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/resources.h"
+#include "platform/scene/resources.h"
 
 namespace kestrel {
 namespace {

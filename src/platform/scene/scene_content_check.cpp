@@ -1,16 +1,16 @@
-#include "platform/core/scene_content_check.h"
+#include "platform/scene/scene_content_check.h"
 
 #include <algorithm>
 #include <set>
 
 #include "platform/core/data_asset.h"
 #include "platform/core/log.h"
-#include "platform/core/resources.h"
-#include "platform/core/scene_builder.h"
-#include "platform/core/scene_catalog.h"
-#include "platform/core/scene_description.h"
-#include "platform/core/template_file.h"
 #include "platform/core/world.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_catalog.h"
+#include "platform/scene/scene_description.h"
+#include "platform/scene/template_file.h"
 
 namespace kestrel {
 namespace {

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/core/object.h"
-#include "platform/core/scene_catalog.h"
 #include "platform/core/world.h"
+#include "platform/scene/scene_catalog.h"
 #include "platform/time/async_operation.h"
 
 namespace kestrel {
