@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: in the normal build and under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Runs with no display and no audio device.
+# Checks the formatting, then builds and runs every test twice: in the normal build and under
+# AddressSanitizer and UndefinedBehaviorSanitizer; the threaded room client and server tests run a
+# third time under ThreadSanitizer. Runs with no display and no audio device.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -8,8 +9,12 @@ scripts/install-deps.sh
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 unset DISPLAY WAYLAND_DISPLAY
 
+echo "== format check"
+git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
+
+
 passed=0
-for preset in default asan; do
+for preset in default asan tsan; do
   echo "== ${preset} build"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
