@@ -1,10 +1,13 @@
 #include "platform/prefs/sqlite_preference_store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -46,24 +49,58 @@ constexpr int kOpenBusyTimeoutMs = 250;
 
 enum class OpenOutcome {
   kOpen,
-  kUnavailable,  // busy, out of space or memory, I/O trouble: the file is left as it is
-  kNotAProfile,  // unreadable, damaged or of another layout: the file is moved aside
+  // Cannot be opened or written (permissions, a read-only disk, busy, out of space or memory,
+  // I/O trouble): nothing is known to be wrong with the file, so it is left as it is.
+  kUnavailable,
+  kNotAProfile,  // read, and found damaged or of another layout: the file is moved aside
 };
 
 OpenOutcome Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_AUTH:
     case SQLITE_SCHEMA:
     case SQLITE_ERROR:
       return OpenOutcome::kNotAProfile;
     default:
       return OpenOutcome::kUnavailable;
   }
+}
+
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Why the profile at `path` cannot be opened for reading and writing, as the system tells it;
+// nullopt when it can, or when it does not exist yet and its folder takes new files. SQLite
+// reports all of these as one "unable to open", which cannot tell a locked door from a damaged
+// file; only a file it has read is ever judged not to be a profile.
+std::optional<std::string> WhyUnreachable(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      return ErrnoText(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      return std::string("not a regular file");
+    }
+    // Asked without opening the file: closing a descriptor of it would drop the locks SQLite
+    // holds on it for every connection of this process.
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+      return ErrnoText(errno);
+    }
+  } else if (errno != ENOENT) {
+    return ErrnoText(errno);
+  }
+  // The write-ahead log and its index are created beside the profile.
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "cannot write its folder " + folder + ": " + ErrnoText(errno);
+  }
+  return std::nullopt;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -524,6 +561,16 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string* w
   return true;
 }
 
+// The one error line for a profile that cannot be used this session, and the store that stands
+// in for it.
+std::unique_ptr<PreferenceStore> Unavailable(const std::string& path, const std::string& why) {
+  Log::Error(
+      "[Prefs] Profile {0} cannot be opened ({1}); nothing is changed on disk and this "
+      "session's profile lives in memory only",
+      path, why);
+  return std::make_unique<MemoryPreferenceStore>();
+}
+
 }  // namespace
 
 std::string DefaultProfilePath() {
@@ -556,8 +603,13 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& re
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) {
-    // A failure here shows as the open failing below, which reports it.
     fs::create_directories(parent, ec);
+    if (ec) {
+      return Unavailable(path, "cannot create its folder " + parent.string() + ": " + ec.message());
+    }
+  }
+  if (std::optional<std::string> why = WhyUnreachable(path)) {
+    return Unavailable(path, *why);
   }
 
   std::string why;
@@ -568,19 +620,8 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& re
     return store;
   }
   store.reset();
-  if (outcome == OpenOutcome::kUnavailable) {
-    Log::Error(
-        "[Prefs] Profile {0} cannot be used now ({1}); it is left untouched and this "
-        "session's profile lives in memory only",
-        path, why);
-    return std::make_unique<MemoryPreferenceStore>();
-  }
-  if (!fs::exists(fs::symlink_status(path, ec))) {
-    Log::Error(
-        "[Prefs] Profile {0} cannot be created ({1}); this session's profile lives in "
-        "memory only",
-        path, why);
-    return std::make_unique<MemoryPreferenceStore>();
+  if (outcome == OpenOutcome::kUnavailable || !fs::exists(fs::symlink_status(path, ec))) {
+    return Unavailable(path, why);
   }
   const std::string aside = AsideName(path);
   std::string move_error;
