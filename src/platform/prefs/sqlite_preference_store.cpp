@@ -22,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_values.h"
+#include "platform/prefs/profile_lock.h"
 
 namespace kestrel {
 namespace {
@@ -73,7 +74,7 @@ std::string ErrnoText(int error) {
 
 // Why the profile at `path` cannot be opened for reading and writing, as the system tells it;
 // nullopt when it can, or when it does not exist yet and its folder takes new files. SQLite
-// reports all of these as one "unable to open", which cannot tell a locked door from a damaged
+// reports all of these as one "unable to open", which cannot tell a closed door from a damaged
 // file; only a file it has read is ever judged not to be a profile.
 std::optional<std::string> WhyUnreachable(const std::string& path) {
   struct stat info {};
@@ -140,7 +141,8 @@ class Statement {
 
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
-  explicit SqlitePreferenceStore(std::string path) : path_(std::move(path)) {}
+  SqlitePreferenceStore(std::string path, ProfileLock lock)
+      : path_(std::move(path)), lock_(std::move(lock)) {}
   ~SqlitePreferenceStore() override {
     if (db_ && upsert_.Get()) {
       Commit();
@@ -151,6 +153,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
   OpenOutcome Open(std::string* why);
+  // Hands the lock on to the next attempt when this one could not open the profile.
+  ProfileLock TakeLock() { return std::move(lock_); }
 
   int GetInt(std::string_view key, int default_value) const override {
     return values_.GetInt(key, default_value);
@@ -232,6 +236,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void Close();
 
   std::string path_;
+  // Held until the connection is closed, so no other process writes while this one still may.
+  ProfileLock lock_;
   sqlite3* db_ = nullptr;
   Statement begin_;
   Statement commit_;
@@ -608,17 +614,24 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& re
       return Unavailable(path, "cannot create its folder " + parent.string() + ": " + ec.message());
     }
   }
-  if (std::optional<std::string> why = WhyUnreachable(path)) {
-    return Unavailable(path, *why);
+  std::string why;
+  // Taken before the file is even looked at: a second process must neither write the profile
+  // nor judge it damaged and move it aside under the first.
+  std::optional<ProfileLock> lock = ProfileLock::Acquire(path, &why);
+  if (!lock) {
+    return Unavailable(path, why);
+  }
+  if (std::optional<std::string> unreachable = WhyUnreachable(path)) {
+    return Unavailable(path, *unreachable);
   }
 
-  std::string why;
-  auto store = std::make_unique<SqlitePreferenceStore>(path);
+  auto store = std::make_unique<SqlitePreferenceStore>(path, std::move(*lock));
   OpenOutcome outcome = store->Open(&why);
   if (outcome == OpenOutcome::kOpen) {
     Log::Info("[Prefs] Profile {0} opened", path);
     return store;
   }
+  ProfileLock held = store->TakeLock();
   store.reset();
   if (outcome == OpenOutcome::kUnavailable || !fs::exists(fs::symlink_status(path, ec))) {
     return Unavailable(path, why);
@@ -636,7 +649,7 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& re
       "[Prefs] Profile {0} is unusable ({1}); moved it aside to {2} and started a fresh "
       "profile",
       path, why, aside);
-  store = std::make_unique<SqlitePreferenceStore>(path);
+  store = std::make_unique<SqlitePreferenceStore>(path, std::move(held));
   outcome = store->Open(&why);
   if (outcome == OpenOutcome::kOpen) {
     return store;

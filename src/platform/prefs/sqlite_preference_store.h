@@ -12,7 +12,11 @@
 // opened or written (no permission, a folder or a link loop at the path, a read-only disk or
 // folder, a folder that cannot be created) is left exactly as it is: the session runs on an
 // in-memory store with one error line naming the path and the reason. So does a session whose
-// fresh profile cannot be created, or whose profile another process holds.
+// fresh profile cannot be created.
+//
+// One process at a time writes a profile: the store holds the profile's lock (ProfileLock) for its
+// whole life, and a second game opening the same profile meanwhile plays in memory, with an error
+// line naming the holder.
 
 #include <memory>
 #include <string>
