@@ -44,6 +44,12 @@ constexpr const char* kCreateSql =
     "COMMIT;";
 constexpr const char* kColumns[] = {"key", "type", "int_value", "real_value", "text_value"};
 
+// The write-ahead log is copied back into the profile whenever it holds this many pages (512 KiB
+// at the usual 4 KiB page), and a log that one large commit grew past kWalSizeLimitBytes is cut
+// back to it, so the profile's log never takes more than about a MiB of a phone's disk.
+constexpr int kWalCheckpointPages = 128;
+constexpr int kWalSizeLimitBytes = 1 << 20;
+
 // Long enough to ride out another connection finishing a commit while we open; afterwards a
 // frame never waits: a busy commit is simply retried at the end of the next frame.
 constexpr int kOpenBusyTimeoutMs = 250;
@@ -146,6 +152,9 @@ class SqlitePreferenceStore final : public PreferenceStore {
   ~SqlitePreferenceStore() override {
     if (db_ && upsert_.Get()) {
       Commit();
+      // Leaves the log empty even when another connection keeps SQLite from removing it. Best
+      // effort: a reader in the middle of a read keeps it, and the next writer resets it.
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     Close();
   }
@@ -303,6 +312,13 @@ OpenOutcome SqlitePreferenceStore::Open(std::string* why) {
   rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     return Fail(rc, "synchronous mode", why);
+  }
+  const std::string wal_bounds =
+      "PRAGMA wal_autocheckpoint = " + std::to_string(kWalCheckpointPages) +
+      "; PRAGMA journal_size_limit = " + std::to_string(kWalSizeLimitBytes);
+  rc = sqlite3_exec(db_, wal_bounds.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    return Fail(rc, "log size limits", why);
   }
   if (fresh) {
     rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -118,6 +119,33 @@ TEST_F(SqliteStoreTest, UsesWriteAheadLogWithNormalSync) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, TheWriteAheadLogStaysSmallAndIsEmptiedAtClose) {
+  constexpr uintmax_t kBound = 1 << 20;
+  const fs::path wal = path_.string() + "-wal";
+  auto store = Open();
+  uintmax_t largest = 0;
+  // A long session's worth of frames: a few keys rewritten every frame among many others.
+  for (int frame = 0; frame < 3000; ++frame) {
+    for (int key = 0; key < 8; ++key) {
+      store->SetString("flightlog" + std::to_string((frame * 8 + key) % 400),
+                       std::string(200, static_cast<char>('a' + frame % 26)));
+    }
+    store->SetInt("frame", frame);
+    store->EndFrame();
+    std::error_code ec;
+    largest = std::max(largest, fs::file_size(wal, ec));
+  }
+  EXPECT_LE(largest, kBound);
+
+  // Another connection keeps the log from being removed at close; it is emptied all the same.
+  RawDb reader(path_);
+  EXPECT_EQ(reader.Int("SELECT int_value FROM prefs WHERE key = 'frame'"), 2999);
+  store.reset();
+  std::error_code ec;
+  EXPECT_EQ(fs::file_size(wal, ec), 0u) << ec.message();
+  EXPECT_EQ(reader.Rows(), 401);
 }
 
 TEST_F(SqliteStoreTest, ACommitBlockedByAnotherWriterIsRetriedNextFrame) {
