@@ -587,7 +587,7 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string* w
 // in for it.
 std::unique_ptr<PreferenceStore> Unavailable(const std::string& path, const std::string& why) {
   Log::Error(
-      "[Prefs] Profile {0} cannot be opened ({1}); nothing is changed on disk and this "
+      "[Prefs] Profile {0} cannot be opened ({1}); it is left as it is and this "
       "session's profile lives in memory only",
       path, why);
   return std::make_unique<MemoryPreferenceStore>();
