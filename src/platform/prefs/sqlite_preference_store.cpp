@@ -1,10 +1,13 @@
 #include "platform/prefs/sqlite_preference_store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "platform/core/log.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_values.h"
+#include "platform/prefs/profile_lock.h"
 
 namespace kestrel {
 namespace {
@@ -40,30 +44,70 @@ constexpr const char* kCreateSql =
     "COMMIT;";
 constexpr const char* kColumns[] = {"key", "type", "int_value", "real_value", "text_value"};
 
+// The write-ahead log is copied back into the profile whenever it holds this many pages (512 KiB
+// at the usual 4 KiB page), and a log that one large commit grew past kWalSizeLimitBytes is cut
+// back to it, so the profile's log never takes more than about a MiB of a phone's disk.
+constexpr int kWalCheckpointPages = 128;
+constexpr int kWalSizeLimitBytes = 1 << 20;
+
 // Long enough to ride out another connection finishing a commit while we open; afterwards a
 // frame never waits: a busy commit is simply retried at the end of the next frame.
 constexpr int kOpenBusyTimeoutMs = 250;
 
 enum class OpenOutcome {
   kOpen,
-  kUnavailable,  // busy, out of space or memory, I/O trouble: the file is left as it is
-  kNotAProfile,  // unreadable, damaged or of another layout: the file is moved aside
+  // Cannot be opened or written (permissions, a read-only disk, busy, out of space or memory,
+  // I/O trouble): nothing is known to be wrong with the file, so it is left as it is.
+  kUnavailable,
+  kNotAProfile,  // read, and found damaged or of another layout: the file is moved aside
 };
 
 OpenOutcome Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_READONLY:
-    case SQLITE_AUTH:
     case SQLITE_SCHEMA:
     case SQLITE_ERROR:
       return OpenOutcome::kNotAProfile;
     default:
       return OpenOutcome::kUnavailable;
   }
+}
+
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Why the profile at `path` cannot be opened for reading and writing, as the system tells it;
+// nullopt when it can, or when it does not exist yet and its folder takes new files. SQLite
+// reports all of these as one "unable to open", which cannot tell a closed door from a damaged
+// file; only a file it has read is ever judged not to be a profile.
+std::optional<std::string> WhyUnreachable(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      return ErrnoText(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+      return std::string("not a regular file");
+    }
+    // Asked without opening the file: closing a descriptor of it would drop the locks SQLite
+    // holds on it for every connection of this process.
+    if (faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+      return ErrnoText(errno);
+    }
+  } else if (errno != ENOENT) {
+    return ErrnoText(errno);
+  }
+  // The write-ahead log and its index are created beside the profile.
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) {
+    folder = ".";
+  }
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return "cannot write its folder " + folder + ": " + ErrnoText(errno);
+  }
+  return std::nullopt;
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -103,10 +147,14 @@ class Statement {
 
 class SqlitePreferenceStore final : public PreferenceStore {
  public:
-  explicit SqlitePreferenceStore(std::string path) : path_(std::move(path)) {}
+  SqlitePreferenceStore(std::string path, ProfileLock lock)
+      : path_(std::move(path)), lock_(std::move(lock)) {}
   ~SqlitePreferenceStore() override {
     if (db_ && upsert_.Get()) {
       Commit();
+      // Leaves the log empty even when another connection keeps SQLite from removing it. Best
+      // effort: a reader in the middle of a read keeps it, and the next writer resets it.
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     }
     Close();
   }
@@ -114,6 +162,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
 
   OpenOutcome Open(std::string* why);
+  // Hands the lock on to the next attempt when this one could not open the profile.
+  ProfileLock TakeLock() { return std::move(lock_); }
 
   int GetInt(std::string_view key, int default_value) const override {
     return values_.GetInt(key, default_value);
@@ -195,6 +245,8 @@ class SqlitePreferenceStore final : public PreferenceStore {
   void Close();
 
   std::string path_;
+  // Held until the connection is closed, so no other process writes while this one still may.
+  ProfileLock lock_;
   sqlite3* db_ = nullptr;
   Statement begin_;
   Statement commit_;
@@ -260,6 +312,13 @@ OpenOutcome SqlitePreferenceStore::Open(std::string* why) {
   rc = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     return Fail(rc, "synchronous mode", why);
+  }
+  const std::string wal_bounds =
+      "PRAGMA wal_autocheckpoint = " + std::to_string(kWalCheckpointPages) +
+      "; PRAGMA journal_size_limit = " + std::to_string(kWalSizeLimitBytes);
+  rc = sqlite3_exec(db_, wal_bounds.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    return Fail(rc, "log size limits", why);
   }
   if (fresh) {
     rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr);
@@ -524,6 +583,16 @@ bool MoveAside(const std::string& path, const std::string& aside, std::string* w
   return true;
 }
 
+// The one error line for a profile that cannot be used this session, and the store that stands
+// in for it.
+std::unique_ptr<PreferenceStore> Unavailable(const std::string& path, const std::string& why) {
+  Log::Error(
+      "[Prefs] Profile {0} cannot be opened ({1}); it is left as it is and this "
+      "session's profile lives in memory only",
+      path, why);
+  return std::make_unique<MemoryPreferenceStore>();
+}
+
 }  // namespace
 
 std::string DefaultProfilePath() {
@@ -556,31 +625,32 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& re
   std::error_code ec;
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) {
-    // A failure here shows as the open failing below, which reports it.
     fs::create_directories(parent, ec);
+    if (ec) {
+      return Unavailable(path, "cannot create its folder " + parent.string() + ": " + ec.message());
+    }
+  }
+  std::string why;
+  // Taken before the file is even looked at: a second process must neither write the profile
+  // nor judge it damaged and move it aside under the first.
+  std::optional<ProfileLock> lock = ProfileLock::Acquire(path, &why);
+  if (!lock) {
+    return Unavailable(path, why);
+  }
+  if (std::optional<std::string> unreachable = WhyUnreachable(path)) {
+    return Unavailable(path, *unreachable);
   }
 
-  std::string why;
-  auto store = std::make_unique<SqlitePreferenceStore>(path);
+  auto store = std::make_unique<SqlitePreferenceStore>(path, std::move(*lock));
   OpenOutcome outcome = store->Open(&why);
   if (outcome == OpenOutcome::kOpen) {
     Log::Info("[Prefs] Profile {0} opened", path);
     return store;
   }
+  ProfileLock held = store->TakeLock();
   store.reset();
-  if (outcome == OpenOutcome::kUnavailable) {
-    Log::Error(
-        "[Prefs] Profile {0} cannot be used now ({1}); it is left untouched and this "
-        "session's profile lives in memory only",
-        path, why);
-    return std::make_unique<MemoryPreferenceStore>();
-  }
-  if (!fs::exists(fs::symlink_status(path, ec))) {
-    Log::Error(
-        "[Prefs] Profile {0} cannot be created ({1}); this session's profile lives in "
-        "memory only",
-        path, why);
-    return std::make_unique<MemoryPreferenceStore>();
+  if (outcome == OpenOutcome::kUnavailable || !fs::exists(fs::symlink_status(path, ec))) {
+    return Unavailable(path, why);
   }
   const std::string aside = AsideName(path);
   std::string move_error;
@@ -595,7 +665,7 @@ std::unique_ptr<PreferenceStore> OpenSqlitePreferenceStore(const std::string& re
       "[Prefs] Profile {0} is unusable ({1}); moved it aside to {2} and started a fresh "
       "profile",
       path, why, aside);
-  store = std::make_unique<SqlitePreferenceStore>(path);
+  store = std::make_unique<SqlitePreferenceStore>(path, std::move(held));
   outcome = store->Open(&why);
   if (outcome == OpenOutcome::kOpen) {
     return store;

@@ -1,11 +1,14 @@
 #include "platform/prefs/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 
@@ -116,6 +119,33 @@ TEST_F(SqliteStoreTest, UsesWriteAheadLogWithNormalSync) {
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
   sqlite3_finalize(stmt);
   sqlite3_close(db);
+}
+
+TEST_F(SqliteStoreTest, TheWriteAheadLogStaysSmallAndIsEmptiedAtClose) {
+  constexpr uintmax_t kBound = 1 << 20;
+  const fs::path wal = path_.string() + "-wal";
+  auto store = Open();
+  uintmax_t largest = 0;
+  // A long session's worth of frames: a few keys rewritten every frame among many others.
+  for (int frame = 0; frame < 3000; ++frame) {
+    for (int key = 0; key < 8; ++key) {
+      store->SetString("flightlog" + std::to_string((frame * 8 + key) % 400),
+                       std::string(200, static_cast<char>('a' + frame % 26)));
+    }
+    store->SetInt("frame", frame);
+    store->EndFrame();
+    std::error_code ec;
+    largest = std::max(largest, fs::file_size(wal, ec));
+  }
+  EXPECT_LE(largest, kBound);
+
+  // Another connection keeps the log from being removed at close; it is emptied all the same.
+  RawDb reader(path_);
+  EXPECT_EQ(reader.Int("SELECT int_value FROM prefs WHERE key = 'frame'"), 2999);
+  store.reset();
+  std::error_code ec;
+  EXPECT_EQ(fs::file_size(wal, ec), 0u) << ec.message();
+  EXPECT_EQ(reader.Rows(), 401);
 }
 
 TEST_F(SqliteStoreTest, ACommitBlockedByAnotherWriterIsRetriedNextFrame) {
@@ -233,6 +263,114 @@ TEST_P(DamagedProfileTest, IsMovedAsideAndAFreshProfileStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedProfileTest, ::testing::ValuesIn(kDamagedProfiles),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Everything under `dir` by relative name: a folder as "dir", a link as its target, a file as its
+// size and a hash of its bytes. The lock file the store keeps beside the profile is left out.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> found;
+  for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+       ++it) {
+    const fs::path& entry = it->path();
+    const std::string name = entry.lexically_relative(dir).string();
+    if (entry.extension() == ".lock") {
+      continue;
+    }
+    if (fs::is_symlink(fs::symlink_status(entry))) {
+      found[name] = "link to " + fs::read_symlink(entry).string();
+      it.disable_recursion_pending();
+    } else if (fs::is_directory(entry)) {
+      found[name] = "dir";
+    } else {
+      const std::string bytes = ReadBytes(entry);
+      found[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                    std::to_string(std::hash<std::string>{}(bytes));
+    }
+  }
+  return found;
+}
+
+// A profile the store can reach but not open or not write. Such a file is the player's and is
+// never moved aside: the session plays in memory and the next start finds it as it was.
+struct UnopenableProfile {
+  const char* name;
+  const char* reason;  // what the error line must say
+  bool stops_root;     // false: root reads and writes through it, so the case is skipped
+  std::function<void(const fs::path&)> make;
+  // Takes the access away, and gives it back so the test can look at the files again.
+  std::function<void(const fs::path&)> block;
+  std::function<void(const fs::path&)> unblock;
+};
+
+void PrintTo(const UnopenableProfile& profile, std::ostream* out) {
+  *out << profile.name;
+}
+
+void Chmod(const fs::path& path, fs::perms perms) {
+  fs::permissions(path, perms, fs::perm_options::replace);
+}
+
+const auto kNoChange = [](const fs::path&) {};
+const auto kGiveFileBack = [](const fs::path& path) {
+  Chmod(path, fs::perms::owner_read | fs::perms::owner_write);
+};
+
+const UnopenableProfile kUnopenableProfiles[] = {
+    {"DirectoryAtThePath", "Is a directory", true,
+     [](const fs::path& path) {
+       fs::create_directory(path);
+       WriteBytes(path / "notes.txt", "kept");
+     },
+     kNoChange, kNoChange},
+    {"LinkThatLoops", "Too many levels of symbolic links", true,
+     [](const fs::path& path) { fs::create_symlink(path.filename(), path); }, kNoChange, kNoChange},
+    {"NoPermissionAtAll", "Permission denied", false,
+     [](const fs::path& path) { MakeGoodProfile(path, 3); },
+     [](const fs::path& path) { Chmod(path, fs::perms::none); }, kGiveFileBack},
+    {"ReadOnlyFile", "Permission denied", false,
+     [](const fs::path& path) { MakeGoodProfile(path, 3); },
+     [](const fs::path& path) { Chmod(path, fs::perms::owner_read); }, kGiveFileBack},
+    {"ReadOnlyFolder", "cannot write its folder", false,
+     [](const fs::path& path) { MakeGoodProfile(path, 3); },
+     [](const fs::path& path) {
+       Chmod(path.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     [](const fs::path& path) { Chmod(path.parent_path(), fs::perms::owner_all); }},
+};
+
+class UnopenableProfileTest : public ::testing::TestWithParam<UnopenableProfile> {};
+
+TEST_P(UnopenableProfileTest, IsLeftUntouchedAndTheSessionPlaysInMemory) {
+  if (!GetParam().stops_root && geteuid() == 0) {
+    GTEST_SKIP() << "running as root, which file permissions do not stop";
+  }
+  const fs::path dir = ScratchDir();
+  const fs::path path = dir / "profile.db";
+  GetParam().make(path);
+  const auto before = Snapshot(dir);
+  GetParam().block(path);
+  LogCapture capture;
+  {
+    auto store = OpenSqlitePreferenceStore(path.string());
+    EXPECT_FALSE(store->HasKey("key0"));
+    store->SetInt("money", 10000);
+    store->EndFrame();
+    store->Save();
+    EXPECT_EQ(store->GetInt("money"), 10000);
+  }
+  GetParam().unblock(path);
+  EXPECT_EQ(Snapshot(dir), before);
+  ASSERT_EQ(capture.CountLevel(LogLevel::kError), 1u);
+  const LogLine* error = nullptr;
+  for (const LogLine& line : capture.Lines()) {
+    error = line.level == LogLevel::kError ? &line : error;
+  }
+  EXPECT_NE(error->text.find(path.string()), std::string::npos) << error->text;
+  EXPECT_NE(error->text.find(GetParam().reason), std::string::npos) << error->text;
+  EXPECT_NE(error->text.find("memory only"), std::string::npos) << error->text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnopenableProfileTest, ::testing::ValuesIn(kUnopenableProfiles),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(SqliteStoreTest, TwoDamagedProfilesInOneSecondGetTheirOwnNames) {
