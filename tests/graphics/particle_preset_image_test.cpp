@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "graphics/graphics_kinds.h"
+#include "graphics/particle_presets.h"
 #include "platform/anim/anim_module.h"
 #include "platform/anim/particle_system.h"
 #include "platform/core/frame_stepper.h"
@@ -14,7 +16,7 @@
 #include "platform/render/image.h"
 #include "platform/render/render_system.h"
 
-namespace kestrel {
+namespace kestrel::game {
 namespace {
 
 constexpr int kWidth = 640;
@@ -40,6 +42,7 @@ TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
   GlRenderer renderer(*device);
   RegisterRenderComponents();
   RegisterAnimation();
+  RegisterGraphicsKinds();
   {
     World world;
     world.MakeCurrent();
@@ -51,8 +54,8 @@ TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
     camera->clear = CameraClear::kSolidColor;
     camera->background = {0.05f, 0.07f, 0.12f, 1.0f};
 
-    size_t count = 0;
-    const std::string_view* names = ParticlePresetNames(count);
+    const std::span<const std::string_view> names = GameParticlePresetNames();
+    const size_t count = names.size();
     std::vector<Object*> movers;
     std::vector<ParticleSystem*> bursts;
     for (size_t i = 0; i < count; ++i) {
@@ -112,8 +115,8 @@ TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
     }
     std::optional<Image> image = renderer.ReadPixels(nullptr);
     ASSERT_TRUE(image);
-    std::filesystem::create_directories(std::string(KESTREL_TEST_OUTPUT) + "/anim");
-    WritePng(std::string(KESTREL_TEST_OUTPUT) + "/anim/particle_presets.png", *image);
+    std::filesystem::create_directories(std::string(KESTREL_TEST_OUTPUT) + "/graphics");
+    WritePng(std::string(KESTREL_TEST_OUTPUT) + "/graphics/particle_presets.png", *image);
 
     const Image::Pixel background = image->At(0, 0);
     for (size_t i = 0; i < count; ++i) {
@@ -134,4 +137,4 @@ TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::game
