@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/render/graphics_device.h"
 #include "platform/render/image.h"
 #include "platform/render/render_system.h"
+#include "support/offscreen_gl.h"
 
 namespace kestrel::game {
 namespace {
@@ -26,18 +26,10 @@ constexpr float kCell = 10.0f;
 // Every preset in a 4 x 2 grid, a second and a half after it started (bursts 0.4 s after), drawn
 // offscreen and kept as particle_presets.png in the test output for a look by eye.
 TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
-  // The software driver keeps a one-time allocation; leaving it mapped keeps it reachable for
-  // the leak checker.
-  static void* pinned =
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  (void)pinned;
-  GraphicsDeviceOptions options;
-  options.backend = GraphicsBackend::kOffscreen;
-  options.width = kWidth;
-  options.height = kHeight;
-  std::unique_ptr<GraphicsDevice> device = GraphicsDevice::Create(options);
+  std::string missing;
+  std::unique_ptr<GraphicsDevice> device = testing::OpenOffscreenGl(kWidth, kHeight, &missing);
   if (!device) {
-    GTEST_SKIP() << "no offscreen GL device here";
+    GTEST_SKIP() << missing;
   }
   GlRenderer renderer(*device);
   RegisterRenderComponents();
