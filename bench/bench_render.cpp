@@ -4,13 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "graphics/showcase_scene.h"
 #include "platform/core/log.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/graphics_device.h"
-#include "platform/render/showcase_scene.h"
 
 namespace kestrel {
 namespace {
+
+using game::ShowcaseOptions;
+using game::ShowcaseScene;
 
 CameraView ShowcaseView(const ShowcaseScene& scene) {
   CameraView view;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "graphics/showcase_scene.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
@@ -11,7 +12,6 @@
 #include "platform/input/sdl_input_source.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/graphics_device.h"
-#include "platform/render/showcase_scene.h"
 #include "platform/scene/resources.h"
 
 namespace kestrel::app {
@@ -114,7 +114,7 @@ int RunDemoView(const DemoViewOptions& options) {
     return 1;
   }
   GlRenderer renderer(*device);
-  ShowcaseScene scene;
+  game::ShowcaseScene scene;
   Input input;
   SdlInputSource source;
   Input::SetCurrent(&input);

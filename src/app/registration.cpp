@@ -4,6 +4,7 @@
 #include "aircraft/flight_kinds.h"
 #include "core/core_data_assets.h"
 #include "gameplay/gameplay_kinds.h"
+#include "graphics/graphics_kinds.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/physics/physics_components.h"
@@ -20,6 +21,7 @@ void RegisterAllKinds() {
   RegisterAnimation();
   RegisterUiComponents();
   game::RegisterCoreDataAssets();
+  game::RegisterGraphicsKinds();
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
   game::RegisterGameplayKinds();

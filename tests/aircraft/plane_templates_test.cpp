@@ -3,7 +3,6 @@
 // look up, stays off the ground layers, and the shop and flight numbers climb with the plane
 // number. A picture of all fifteen planes is kept in the test output for a person to look at.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -44,6 +43,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
+#include "support/offscreen_gl.h"
 #include "support/plane_kinds.h"
 
 namespace kestrel::game {
@@ -376,16 +376,7 @@ class PlanePictureTest : public PlaneTemplatesTest {
  protected:
   static void SetUpTestSuite() {
     PlaneTemplatesTest::SetUpTestSuite();
-    // The software driver makes a one-time allocation that it never frees; once the driver is
-    // unloaded the leak checker sees it as lost. Keeping the driver mapped keeps it reachable.
-    static void* pinned =
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-    (void)pinned;
-    GraphicsDeviceOptions options;
-    options.backend = GraphicsBackend::kOffscreen;
-    options.width = 160;
-    options.height = 90;
-    device_ = GraphicsDevice::Create(options);
+    device_ = testing::OpenOffscreenGl(160, 90);
   }
   static void TearDownTestSuite() { device_.reset(); }
 

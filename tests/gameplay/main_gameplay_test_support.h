@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "gameplay/gameplay_kinds.h"
 #include "gameplay/main_gameplay.h"
+#include "graphics/graphics_kinds.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
@@ -141,6 +142,7 @@ class MainGameplayTest : public ::testing::Test {
     RegisterPhysicsComponents();
     RegisterCoreDataAssets();
     RegisterFlightKinds();
+    RegisterGraphicsKinds();
     RegisterRenderComponents();
     RegisterAircraftKinds();
     RegisterGameplayKinds();

@@ -5,6 +5,7 @@
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/flight_kinds.h"
 #include "core/core_data_assets.h"
+#include "graphics/graphics_kinds.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/physics/physics_components.h"
@@ -18,6 +19,7 @@ inline void RegisterPlaneKinds() {
   RegisterAudio();
   RegisterAnimation();
   game::RegisterCoreDataAssets();
+  game::RegisterGraphicsKinds();
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
 }

@@ -2,7 +2,12 @@
 // What a particle system emits and how its particles live: authored as a record in content
 // ({"settings": {"rate_over_time": 40, ...}}) or taken from a named preset. Ranges are
 // [min, max] pairs picked uniformly per particle; a max below its min reads as the min.
+//
+// The engine holds the presets but knows none of them: the game registers its effects by name
+// while it registers its kinds, before any scene is loaded. Main thread only.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/math/vector.h"
 
@@ -43,10 +48,14 @@ struct ParticleSettings {
   SimulationSpace simulation_space = SimulationSpace::kLocal;
 };
 
-// The game's effects: "engine_exhaust", "wing_vapour", "smoke_trail", "fire", "explosion",
-// "water_splash", "rain" and "snow". False (settings untouched) for an unknown name.
+// Makes `settings` the preset called `name`; registering a name again replaces its settings,
+// so registering twice is harmless. An empty name is refused with a warning (a system with an
+// empty preset keeps its own settings).
+void RegisterParticlePreset(std::string_view name, const ParticleSettings& settings);
+// Copies the preset called `name` into `settings`; false (settings untouched) for a name that
+// was never registered.
 bool ParticlePreset(std::string_view name, ParticleSettings& settings);
-// The preset names in the order above.
-const std::string_view* ParticlePresetNames(size_t& count);
+// The registered names, in the order they were first registered.
+std::vector<std::string> ParticlePresetNames();
 
 }  // namespace kestrel

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/anim/anim_module.h"
 #include "platform/core/frame_stepper.h"
@@ -205,30 +208,62 @@ TEST_F(ParticleSystemTest, ParticlesAgeIntoTheirEndSizeAndColour) {
   EXPECT_NEAR(p.velocity.y, -9.81f, 1e-3);
 }
 
-TEST_F(ParticleSystemTest, PresetsReplaceTheSettings) {
-  size_t count = 0;
-  const std::string_view* names = ParticlePresetNames(count);
-  EXPECT_EQ(count, 8u);
-  for (size_t i = 0; i < count; ++i) {
-    ParticleSettings settings;
-    settings.max_particles = -1;
-    EXPECT_TRUE(ParticlePreset(names[i], settings)) << names[i];
-    EXPECT_GT(settings.max_particles, 0) << names[i];
-  }
+// The registry knows only what was registered with it; these names are this file's own, so the
+// checks hold whatever else the program registers.
+TEST_F(ParticleSystemTest, RegisteredPresetsReplaceTheSettingsAsTheSystemIsCreated) {
+  ParticleSettings sparks;
+  sparks.rate_over_distance = 12.0f;
+  sparks.max_particles = 64;
+  RegisterParticlePreset("test_sparks", sparks);
+  ParticleSettings dust;
+  dust.burst = 9;
+  RegisterParticlePreset("test_dust", dust);
+  // A second registration replaces the first and keeps the name's place.
+  sparks.rate_over_distance = 10.0f;
+  RegisterParticlePreset("test_sparks", sparks);
+
+  ParticleSettings found;
+  ASSERT_TRUE(ParticlePreset("test_sparks", found));
+  EXPECT_EQ(found.rate_over_distance, 10.0f);
+  EXPECT_EQ(found.max_particles, 64);
+  const std::vector<std::string> names = ParticlePresetNames();
+  const auto first = std::find(names.begin(), names.end(), "test_sparks");
+  const auto second = std::find(names.begin(), names.end(), "test_dust");
+  ASSERT_NE(first, names.end());
+  ASSERT_NE(second, names.end());
+  EXPECT_LT(first, second);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "test_sparks"), 1);
+
   Object& object = world.CreateObject("vapour");
   object.SetActive(false);
   auto* vapour = object.AddComponent<ParticleSystem>();
-  vapour->preset = "wing_vapour";
+  vapour->preset = "test_sparks";
   object.SetActive(true);
   EXPECT_EQ(vapour->settings.rate_over_distance, 10.0f);
+  EXPECT_EQ(vapour->settings.max_particles, 64);
+}
 
+TEST_F(ParticleSystemTest, UnknownAndUnnamedPresetsChangeNothing) {
   LogCapture capture;
+  RegisterParticlePreset("", ParticleSettings{});
+  EXPECT_EQ(capture.Count("a preset needs a name"), 1u);
+  const std::vector<std::string> names = ParticlePresetNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), ""), 0);
+
+  ParticleSettings untouched;
+  untouched.burst = 3;
+  EXPECT_FALSE(ParticlePreset("lava", untouched));
+  EXPECT_FALSE(ParticlePreset("", untouched));
+  EXPECT_EQ(untouched.burst, 3);
+
   Object& other = world.CreateObject("odd");
   other.SetActive(false);
   auto* odd = other.AddComponent<ParticleSystem>();
+  odd->settings.burst = 5;
   odd->preset = "lava";
   other.SetActive(true);
   EXPECT_EQ(capture.Count("\"odd\": unknown preset \"lava\""), 1u);
+  EXPECT_EQ(odd->settings.burst, 5);
 }
 
 TEST_F(ParticleSystemTest, NonFiniteInputsAreIgnored) {

@@ -2,7 +2,6 @@
 // One offscreen GL device shared by a test program (making contexts on the software renderer
 // is slow), plus helpers to draw a scene and keep its picture in the test output folder.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +13,7 @@
 #include "platform/render/graphics_device.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "support/offscreen_gl.h"
 
 namespace kestrel::testing {
 
@@ -21,23 +21,14 @@ class OffscreenRenderTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!device_) {
-      // The software driver makes a one-time allocation that it never frees; once the driver is
-      // unloaded the leak checker sees it as lost. Keeping the driver mapped keeps it reachable.
-      static void* pinned =
-          dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-      (void)pinned;
-      GraphicsDeviceOptions options;
-      options.backend = GraphicsBackend::kOffscreen;
-      options.width = 160;
-      options.height = 90;
-      device_ = GraphicsDevice::Create(options);
+      device_ = OpenOffscreenGl(160, 90, &missing_);
     }
   }
   static void TearDownTestSuite() { device_.reset(); }
 
   void SetUp() override {
     if (!device_) {
-      GTEST_SKIP() << "no offscreen GL device here";
+      GTEST_SKIP() << missing_;
     }
     renderer_ = std::make_unique<GlRenderer>(*device_);
   }
@@ -83,6 +74,8 @@ class OffscreenRenderTest : public ::testing::Test {
   }
 
   static inline std::unique_ptr<GraphicsDevice> device_;
+  // Why there is no device, when there is none.
+  static inline std::string missing_;
   std::unique_ptr<GlRenderer> renderer_;
 };
 

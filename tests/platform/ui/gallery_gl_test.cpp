@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "platform/render/graphics_device.h"
 #include "platform/render/render_settings.h"
 #include "platform/ui/ui_screen.h"
+#include "support/offscreen_gl.h"
 
 namespace kestrel {
 namespace {
@@ -17,18 +17,10 @@ namespace {
 // The gallery drawn through the engine's renderer on an offscreen GL surface, one picture per
 // language for a person to check; skipped where no offscreen GL device can be made.
 TEST(WidgetGalleryOnGl, RendersThroughTheRenderer) {
-  // The software driver keeps a one-time allocation; keeping it mapped keeps it reachable for
-  // the leak checker.
-  static void* pinned =
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  (void)pinned;
-  GraphicsDeviceOptions options;
-  options.backend = GraphicsBackend::kOffscreen;
-  options.width = 1280;
-  options.height = 720;
-  auto device = GraphicsDevice::Create(options);
+  std::string missing;
+  auto device = testing::OpenOffscreenGl(1280, 720, &missing);
   if (!device) {
-    GTEST_SKIP() << "no offscreen GL device here";
+    GTEST_SKIP() << missing;
   }
   GlRenderer renderer(*device);
   UiScreen screen(KESTREL_ASSET_DIR "/scenes/WidgetGallery.ui.json",

@@ -1,9 +1,10 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "graphics/graphics_kinds.h"
+#include "graphics/particle_presets.h"
 #include "platform/anim/anim_module.h"
 #include "platform/anim/particle_system.h"
 #include "platform/core/frame_stepper.h"
@@ -13,8 +14,9 @@
 #include "platform/render/graphics_device.h"
 #include "platform/render/image.h"
 #include "platform/render/render_system.h"
+#include "support/offscreen_gl.h"
 
-namespace kestrel {
+namespace kestrel::game {
 namespace {
 
 constexpr int kWidth = 640;
@@ -24,22 +26,15 @@ constexpr float kCell = 10.0f;
 // Every preset in a 4 x 2 grid, a second and a half after it started (bursts 0.4 s after), drawn
 // offscreen and kept as particle_presets.png in the test output for a look by eye.
 TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
-  // The software driver keeps a one-time allocation; leaving it mapped keeps it reachable for
-  // the leak checker.
-  static void* pinned =
-      dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-  (void)pinned;
-  GraphicsDeviceOptions options;
-  options.backend = GraphicsBackend::kOffscreen;
-  options.width = kWidth;
-  options.height = kHeight;
-  std::unique_ptr<GraphicsDevice> device = GraphicsDevice::Create(options);
+  std::string missing;
+  std::unique_ptr<GraphicsDevice> device = testing::OpenOffscreenGl(kWidth, kHeight, &missing);
   if (!device) {
-    GTEST_SKIP() << "no offscreen GL device here";
+    GTEST_SKIP() << missing;
   }
   GlRenderer renderer(*device);
   RegisterRenderComponents();
   RegisterAnimation();
+  RegisterGraphicsKinds();
   {
     World world;
     world.MakeCurrent();
@@ -51,8 +46,8 @@ TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
     camera->clear = CameraClear::kSolidColor;
     camera->background = {0.05f, 0.07f, 0.12f, 1.0f};
 
-    size_t count = 0;
-    const std::string_view* names = ParticlePresetNames(count);
+    const std::span<const std::string_view> names = GameParticlePresetNames();
+    const size_t count = names.size();
     std::vector<Object*> movers;
     std::vector<ParticleSystem*> bursts;
     for (size_t i = 0; i < count; ++i) {
@@ -112,8 +107,8 @@ TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
     }
     std::optional<Image> image = renderer.ReadPixels(nullptr);
     ASSERT_TRUE(image);
-    std::filesystem::create_directories(std::string(KESTREL_TEST_OUTPUT) + "/anim");
-    WritePng(std::string(KESTREL_TEST_OUTPUT) + "/anim/particle_presets.png", *image);
+    std::filesystem::create_directories(std::string(KESTREL_TEST_OUTPUT) + "/graphics");
+    WritePng(std::string(KESTREL_TEST_OUTPUT) + "/graphics/particle_presets.png", *image);
 
     const Image::Pixel background = image->At(0, 0);
     for (size_t i = 0; i < count; ++i) {
@@ -134,4 +129,4 @@ TEST(ParticlePresetImageTest, EveryPresetShowsInItsCell) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::game

@@ -1,7 +1,8 @@
 #pragma once
 // A generated scene to look at and to time the renderer with: terrain tiles with vertex
 // colours over a square area, a water plane, a sky, fog, and procedural jets. Used by the window
-// and offscreen demo, the render benchmark and tests; it needs no content files.
+// and offscreen demo, the render benchmark and tests; it needs no content files. It is the
+// game's look (its jets and landscape), drawn through the engine's renderer.
 
 #include <memory>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/renderer.h"
 
-namespace kestrel {
+namespace kestrel::game {
 
 struct ShowcaseOptions {
   float terrain_size = 2000.0f;  // metres along each side, centred on the origin
@@ -54,4 +55,4 @@ class ShowcaseScene {
   RenderSettings settings_;
 };
 
-}  // namespace kestrel
+}  // namespace kestrel::game

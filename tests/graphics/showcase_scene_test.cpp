@@ -1,11 +1,11 @@
-#include "platform/render/showcase_scene.h"
+#include "graphics/showcase_scene.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/render/render_test_support.h"
 #include "platform/render/render_texture.h"
-#include "render_test_support.h"
 
-namespace kestrel {
+namespace kestrel::game {
 namespace {
 
 using testing::OffscreenRenderTest;
@@ -46,4 +46,4 @@ TEST(ShowcaseTerrainTest, HeightsAreFiniteAndTheValleyIsLowerThanTheSides) {
 }
 
 }  // namespace
-}  // namespace kestrel
+}  // namespace kestrel::game

@@ -1,11 +1,11 @@
-#include "platform/render/showcase_scene.h"
+#include "graphics/showcase_scene.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/render/mesh_toolkit.h"
 
-namespace kestrel {
+namespace kestrel::game {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -174,4 +174,4 @@ std::vector<DrawItem> ShowcaseScene::Items() const {
   return items;
 }
 
-}  // namespace kestrel
+}  // namespace kestrel::game

@@ -1,0 +1,243 @@
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/private/physics_native.h"
+#include "platform/physics/rigid_body.h"
+
+// Rays, sphere sweeps and sphere overlaps against the world as the last refresh left it.
+
+namespace kestrel {
+
+using physics_detail::ColliderNative;
+using physics_detail::FromBt;
+using physics_detail::IsFinite;
+using physics_detail::Proxy;
+using physics_detail::ProxyOf;
+using physics_detail::ToBt;
+
+namespace {
+
+// Unlimited rays and sweeps end here.
+constexpr float kQueryReach = 1.0e6f;
+
+bool QueryAccepts(const Proxy* proxy, LayerMask mask, TriggerPolicy triggers) {
+  if (proxy == nullptr) {
+    return false;
+  }
+  if (proxy->trigger && triggers == TriggerPolicy::kIgnore) {
+    return false;
+  }
+  return (proxy->layers & mask) != 0;
+}
+
+bool ColliderAccepts(const Collider* collider, LayerMask mask) {
+  return collider != nullptr && (LayerBit(collider->GetObject().Layer()) & mask) != 0;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Queries {
+  struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    RayCallback(const btVector3& from, const btVector3& to, LayerMask mask_in,
+                TriggerPolicy triggers_in)
+        : ClosestRayResultCallback(from, to), mask(mask_in), triggers(triggers_in) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return QueryAccepts(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
+                          triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normal_in_world) override {
+      const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
+      const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* found = Native::ResolveCollider(ProxyOf(result.m_collisionObject), part, index);
+      if (!ColliderAccepts(found, mask)) {
+        return m_closestHitFraction;
+      }
+      collider = found;
+      triangle = part >= 0 ? index : -1;
+      return ClosestRayResultCallback::addSingleResult(result, normal_in_world);
+    }
+    LayerMask mask;
+    TriggerPolicy triggers;
+    Collider* collider = nullptr;
+    int triangle = -1;
+  };
+
+  struct SphereCallback : btCollisionWorld::ClosestConvexResultCallback {
+    SphereCallback(const btVector3& from, const btVector3& to, LayerMask mask_in,
+                   TriggerPolicy triggers_in)
+        : ClosestConvexResultCallback(from, to), mask(mask_in), triggers(triggers_in) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return QueryAccepts(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
+                          triggers);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
+                             bool normal_in_world) override {
+      const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
+      const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* found = Native::ResolveCollider(ProxyOf(result.m_hitCollisionObject), part, index);
+      if (!ColliderAccepts(found, mask)) {
+        return m_closestHitFraction;
+      }
+      collider = found;
+      return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
+    }
+    LayerMask mask;
+    TriggerPolicy triggers;
+    Collider* collider = nullptr;
+  };
+
+  struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    OverlapCallback(const btCollisionObject* probe_in, LayerMask mask_in, TriggerPolicy triggers_in)
+        : probe(probe_in), mask(mask_in), triggers(triggers_in) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return QueryAccepts(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
+                          triggers);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
+                             int part0, int index0, const btCollisionObjectWrapper* wrap1,
+                             int part1, int index1) override {
+      if (point.getDistance() > 0.0f) {
+        return 0.0f;
+      }
+      const bool first_is_probe = wrap0->getCollisionObject() == probe;
+      const btCollisionObject* other =
+          first_is_probe ? wrap1->getCollisionObject() : wrap0->getCollisionObject();
+      Collider* found = Native::ResolveCollider(ProxyOf(other), first_is_probe ? part1 : part0,
+                                                first_is_probe ? index1 : index0);
+      if (ColliderAccepts(found, mask) && seen.insert(found).second) {
+        colliders.push_back(found);
+      }
+      return 0.0f;
+    }
+    const btCollisionObject* probe;
+    LayerMask mask;
+    TriggerPolicy triggers;
+    std::set<const Collider*> seen;
+    std::vector<Collider*> colliders;
+  };
+
+  // Texture coordinate at `point` on a triangle of a stand-alone mesh collider.
+  static void FillMeshHit(const Collider& collider, int triangle, RaycastHit& hit) {
+    const ColliderNative& native = *collider.native_;
+    if (collider.Shape() != ColliderShape::kMesh || triangle < 0 ||
+        triangle >= static_cast<int>(native.mesh_triangles.size()) || !native.object) {
+      return;
+    }
+    const auto& mesh = static_cast<const MeshCollider&>(collider);
+    const int source = native.mesh_triangles[triangle];
+    hit.triangle_index = source;
+    if (mesh.uvs.size() != mesh.vertices.size()) {
+      return;
+    }
+    const btTransform& world = native.object->getWorldTransform();
+    int corner[3];
+    btVector3 p[3];
+    for (int k = 0; k < 3; ++k) {
+      corner[k] = native.mesh_indices[3 * triangle + k];
+      const btScalar* v = &native.mesh_vertices[3 * corner[k]];
+      p[k] = world(btVector3(v[0], v[1], v[2]));
+    }
+    const btVector3 e1 = p[1] - p[0];
+    const btVector3 e2 = p[2] - p[0];
+    const btVector3 q = ToBt(hit.point) - p[0];
+    const btScalar d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2);
+    const btScalar q1 = q.dot(e1), q2 = q.dot(e2);
+    const btScalar denominator = d11 * d22 - d12 * d12;
+    if (std::fabs(denominator) < btScalar(1e-12)) {
+      return;
+    }
+    const float v = static_cast<float>((d22 * q1 - d12 * q2) / denominator);
+    const float w = static_cast<float>((d11 * q2 - d12 * q1) / denominator);
+    const float u = 1.0f - v - w;
+    hit.texture_coord = mesh.uvs[corner[0]] * u + mesh.uvs[corner[1]] * v + mesh.uvs[corner[2]] * w;
+  }
+};
+
+bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float max_distance,
+                           LayerMask mask, TriggerPolicy triggers) {
+  hit = RaycastHit();
+  const Vector3 unit = direction.Normalized();
+  if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector3::Zero() || std::isnan(max_distance) ||
+      !(max_distance > 0.0f)) {
+    return false;
+  }
+  const float reach = std::min(max_distance, kQueryReach);
+  native_->Refresh();
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + unit * reach);
+  Queries::RayCallback callback(from, to, mask, triggers);
+  native_->dynamics.rayTest(from, to, callback);
+  if (!callback.hasHit() || callback.collider == nullptr) {
+    return false;
+  }
+  hit.point = FromBt(callback.m_hitPointWorld);
+  hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+  hit.distance = static_cast<float>(callback.m_closestHitFraction) * reach;
+  hit.collider = callback.collider;
+  hit.body = callback.collider->AttachedBody();
+  Queries::FillMeshHit(*callback.collider, callback.triangle, hit);
+  return true;
+}
+
+bool PhysicsWorld::Linecast(Vector3 from, Vector3 to, RaycastHit& hit, LayerMask mask,
+                            TriggerPolicy triggers) {
+  const Vector3 span = to - from;
+  const float length = span.Length();
+  hit = RaycastHit();
+  if (!(length > 1e-6f)) {
+    return false;
+  }
+  return Raycast(from, span, hit, length, mask, triggers);
+}
+
+bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit,
+                              float max_distance, LayerMask mask, TriggerPolicy triggers) {
+  hit = RaycastHit();
+  const Vector3 unit = direction.Normalized();
+  if (!IsFinite(origin) || !IsFinite(unit) || unit == Vector3::Zero() || !(radius > 0.0f) ||
+      !std::isfinite(radius) || std::isnan(max_distance) || !(max_distance > 0.0f)) {
+    return false;
+  }
+  const float reach = std::min(max_distance, kQueryReach);
+  native_->Refresh();
+  const btVector3 from = ToBt(origin);
+  const btVector3 to = ToBt(origin + unit * reach);
+  btSphereShape sphere(radius);
+  Queries::SphereCallback callback(from, to, mask, triggers);
+  native_->dynamics.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                                    btTransform(btQuaternion::getIdentity(), to), callback);
+  if (!callback.hasHit() || callback.collider == nullptr) {
+    return false;
+  }
+  hit.point = FromBt(callback.m_hitPointWorld);
+  hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
+  hit.distance = static_cast<float>(callback.m_closestHitFraction) * reach;
+  hit.collider = callback.collider;
+  hit.body = callback.collider->AttachedBody();
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 centre, float radius, LayerMask mask,
+                                                   TriggerPolicy triggers) {
+  if (!IsFinite(centre) || !(radius > 0.0f) || !std::isfinite(radius)) {
+    return {};
+  }
+  native_->Refresh();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  Queries::OverlapCallback callback(&probe, mask, triggers);
+  native_->dynamics.contactTest(&probe, callback);
+  return std::move(callback.colliders);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,189 @@
+#pragma once
+// Private to the physics module: the Bullet world behind one PhysicsWorld and the passes its step
+// is made of. Each part is defined beside what it is about: the world's bookkeeping and stepping
+// in physics_world.cpp, shapes and compounds in physics_shapes.cpp, contacts and sweeps in
+// physics_contacts.cpp; the queries (physics_queries.cpp) read it. Small helpers that every pass
+// calls per object per step are inline here.
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/object.h"
+#include "platform/math/quaternion.h"
+#include "platform/math/vector.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/private/bullet_bridge.h"
+#include "platform/physics/rigid_body.h"
+
+namespace kestrel {
+
+namespace physics_detail {
+
+inline Proxy* ProxyOf(const btCollisionObject* object) {
+  return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
+}
+
+inline bool IsFinite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+inline bool IsFinite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+inline bool NearlyEqual(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > btScalar(1e-10)) {
+    return false;
+  }
+  return std::fabs(a.getRotation().dot(b.getRotation())) > btScalar(1.0 - 1e-7);
+}
+
+inline btTransform ObjectPose(const Object& object) {
+  const Transform& transform = object.GetTransform();
+  return MakePose(transform.Position(), transform.Rotation());
+}
+
+// Orders a pair of colliders the same way every step, whatever Bullet's order.
+inline std::uint64_t KeyOf(const Collider* collider) {
+  return Handle<Collider>(collider).Id().Packed();
+}
+
+}  // namespace physics_detail
+
+struct PhysicsWorld::Native {
+  // Decides which pairs of Bullet objects are tested at all: at least one side must move with a
+  // body, the two may not belong to the same body, and some pair of their layers must collide.
+  // Bullet's own groups would drop kinematic-static pairs, which must raise contacts here.
+  struct PairFilter : btOverlapFilterCallback {
+    const Native* native = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+      return native->PairAllowed(
+          physics_detail::ProxyOf(static_cast<btCollisionObject*>(a->m_clientObject)),
+          physics_detail::ProxyOf(static_cast<btCollisionObject*>(b->m_clientObject)));
+    }
+  };
+
+  struct Touch {
+    std::uint64_t key_a = 0;
+    std::uint64_t key_b = 0;
+    Handle<Collider> a;
+    Handle<Collider> b;
+    bool trigger = false;
+    Vector3 point;
+    // From b towards a.
+    Vector3 normal;
+  };
+
+  enum class EventType { kEnter, kStay, kExit };
+  struct Event {
+    Touch touch;
+    EventType type;
+  };
+
+  // One shape moved by script this step, from one world pose to another.
+  struct Sweep {
+    const btConvexShape* shape;
+    btTransform from;
+    btTransform to;
+    const physics_detail::Proxy* self;
+    Collider* collider;
+  };
+
+  // Every collider a convex sweep crosses (physics_contacts.cpp).
+  struct SweepCallback;
+
+  explicit Native(PhysicsWorld& world);
+
+  bool LayerBitsCollide(LayerMask a, LayerMask b) const {
+    for (int layer = 0; layer < 32 && a != 0; ++layer, a >>= 1) {
+      if ((a & 1u) && (owner.matrix_[layer] & b)) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool PairAllowed(const physics_detail::Proxy* a, const physics_detail::Proxy* b) const {
+    if (a == nullptr || b == nullptr || a == b) {
+      return false;
+    }
+    if (a->body == nullptr && b->body == nullptr) {
+      return false;
+    }
+    if (a->body == b->body) {
+      return false;
+    }
+    return LayerBitsCollide(a->layers, b->layers);
+  }
+
+  static btTransform ColliderWorld(const Collider& collider);
+  // The collider's pose in its body's object frame.
+  static btTransform RelativePose(const RigidBody& body, const Collider& collider);
+
+  // ---- shapes and compounds (physics_shapes.cpp) ---------------------------------------------
+
+  static Collider* ChildCollider(RigidBody* body, int index);
+  // The collider a hit on `proxy` refers to; compounds name their child in the shape info.
+  static Collider* ResolveCollider(const physics_detail::Proxy* proxy, int shape_part, int index);
+  RigidBody* FindBody(const Object& object) const;
+  void EnsureBody(RigidBody& body);
+  void BuildShape(Collider& collider, Vector3 scale);
+  void Detach(Collider& collider);
+  void Attach(Collider& collider);
+  void RefreshCollider(Collider& collider, bool resolve_all);
+  void RebuildCompound(RigidBody& body);
+  // Brings shapes, compounds and broadphase filtering up to date with the components.
+  void Refresh();
+
+  // ---- stepping (physics_world.cpp) -----------------------------------------------------------
+
+  void UpdateChildPoses(RigidBody& body);
+  void PushBodyPoses(std::vector<Sweep>& sweeps);
+  void PushColliderPoses(std::vector<Sweep>* sweeps);
+  void SyncForQueries();
+  void Integrate(float dt);
+  void WriteBack(float dt);
+  void Step(float dt);
+
+  // ---- contacts (physics_contacts.cpp) --------------------------------------------------------
+
+  void AddTouch(Collider* a, Collider* b, Vector3 point, Vector3 normal_towards_a);
+  void GatherManifolds();
+  void GatherSweeps(const std::vector<Sweep>& sweeps);
+  void ClampContinuousBodies();
+  void DiffAndDispatch();
+  void Deliver(const Event& event, const Handle<Collider>& receiver_handle,
+               const Handle<Collider>& other_handle, Vector3 normal);
+  void ForgetPairs(const Collider& collider);
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics;
+  PairFilter filter;
+  bool structure_dirty = true;
+  bool refilter = false;
+  std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> pairs;
+  std::vector<Touch> touches;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> touch_keys;
+};
+
+inline btTransform PhysicsWorld::Native::ColliderWorld(const Collider& collider) {
+  return physics_detail::ObjectPose(collider.GetObject()) * collider.native_->offset;
+}
+
+inline btTransform PhysicsWorld::Native::RelativePose(const RigidBody& body,
+                                                      const Collider& collider) {
+  return physics_detail::ObjectPose(body.GetObject()).inverse() *
+         physics_detail::ObjectPose(collider.GetObject());
+}
+
+}  // namespace kestrel
