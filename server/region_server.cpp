@@ -4,9 +4,9 @@
 #include <set>
 
 #include "platform/core/log.h"
-#include "platform/net/protocol/byte_buffer.h"
 #include "platform/net/protocol/limits.h"
 #include "platform/net/protocol/nickname.h"
+#include "platform/net/protocol/value_wire.h"
 
 namespace kestrel::rooms {
 namespace {

@@ -184,6 +184,11 @@ void ServerHost::Send(Session& session, const net::Message& message, bool reliab
 void ServerHost::SendToAll(const std::vector<Session*>& receivers, const net::Message& message,
                            bool reliable) {
   const std::vector<uint8_t> bytes = net::Encode(message);
+  if (bytes.empty()) {
+    Log::Error("[Rooms] {0}: a message of type {1} breaks the protocol's limits, not sent", tag_,
+               message.index());
+    return;
+  }
   ENetPacket* packet =
       enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (!packet) {

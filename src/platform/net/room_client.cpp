@@ -405,7 +405,7 @@ class RoomClient::Impl {
     }
     const std::vector<uint8_t> bytes = net::Encode(message);
     // What the server could not read would cost the session; refuse it here instead.
-    if (bytes.size() > net::kMaxMessageBytes || !net::Decode(bytes)) {
+    if (bytes.empty() || bytes.size() > net::kMaxMessageBytes) {
       Log::Warning("[Net] message of {0} bytes is over the protocol's limits, not sent",
                    bytes.size());
       return false;

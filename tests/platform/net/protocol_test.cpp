@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/net/protocol/limits.h"
 #include "platform/net/protocol/messages.h"
 #include "platform/net/protocol/nickname.h"
+#include "platform/net/protocol/value_wire.h"
 
 namespace kestrel::net {
 namespace {
@@ -185,6 +187,54 @@ TEST(ProtocolTest, TruncatedExtendedOrForeignFramesAreRefused) {
   EXPECT_FALSE(Decode(std::vector<uint8_t>(kMaxServerMessageBytes + 1, 0)));
 }
 
+// The writer holds messages to the reader's limits, so a peer is never sent a frame it must
+// refuse; the same message within the limits encodes.
+TEST(ProtocolTest, MessagesOverTheLimitsAreNotEncoded) {
+  auto nested = [](size_t depth) {
+    Value value(int32_t{1});
+    for (size_t i = 0; i < depth; ++i) {
+      value = Value(Value::Array{value});
+    }
+    return value;
+  };
+  Properties too_many;
+  for (size_t i = 0; i <= kMaxPropertiesPerPlayer; ++i) {
+    too_many["k" + std::to_string(i)] = Value(int32_t{1});
+  }
+  struct Case {
+    const char* name;
+    Message over;
+    Message within;
+  };
+  const std::vector<Case> cases = {
+      {"long nickname", Hello{"a", "1", std::string(kMaxNameBytes + 1, 'n')},
+       Hello{"a", "1", std::string(kMaxNameBytes, 'n')}},
+      {"NaN in a payload", Event{1, 1, Value(std::numeric_limits<float>::quiet_NaN())},
+       Event{1, 1, Value(1.0f)}},
+      {"arrays nested too deep", Event{1, 1, nested(kMaxValueDepth)},
+       Event{1, 1, nested(kMaxValueDepth - 1)}},
+      {"too many properties", SetPlayerProperties{1, too_many}, SetPlayerProperties{1, {}}},
+      {"an empty key", SetPlayerProperties{1, {{"", Value(int32_t{1})}}},
+       SetPlayerProperties{1, {{"k", Value(int32_t{1})}}}},
+      {"too many targets",
+       RaiseEvent{1, ReceiverGroup::kTargets, std::vector<int32_t>(kMaxTargets + 1, 2), true, {}},
+       RaiseEvent{1, ReceiverGroup::kTargets, std::vector<int32_t>(kMaxTargets, 2), true, {}}},
+      {"an unknown receiver group", RaiseEvent{1, static_cast<ReceiverGroup>(3), {}, true, {}},
+       RaiseEvent{1, ReceiverGroup::kAll, {}, true, {}}},
+      {"an unknown operation", OperationFailed{static_cast<Operation>(0), 1, ""},
+       OperationFailed{Operation::kHello, 1, ""}},
+      {"a long listed key",
+       CreateRoom{"r", "l",
+                  RoomOptions{8, true, true, {}, {std::string(kMaxPropertyKeyBytes + 1, 'k')}}},
+       CreateRoom{"r", "l",
+                  RoomOptions{8, true, true, {}, {std::string(kMaxPropertyKeyBytes, 'k')}}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Encode(c.over).empty()) << c.name;
+    EXPECT_EQ(Decode(Encode(c.within)), c.within) << c.name;
+  }
+}
+
 // A RaiseEvent frame around a hand-written payload.
 std::vector<uint8_t> EventFrame(const std::vector<uint8_t>& payload) {
   std::vector<uint8_t> frame = {
@@ -195,8 +245,9 @@ std::vector<uint8_t> EventFrame(const std::vector<uint8_t>& payload) {
 
 std::vector<uint8_t> FloatBytes(float f) {
   ByteWriter writer;
+  // Raw bits: the writer itself refuses to put NaN or infinity on the wire.
   writer.U8(static_cast<uint8_t>(ValueType::kFloat));
-  writer.F32(f);
+  writer.U32(std::bit_cast<uint32_t>(f));
   return writer.Take();
 }
 
@@ -243,8 +294,9 @@ TEST(ProtocolTest, PropertyMapsRefuseEmptyRepeatedAndTooManyKeys) {
     writer.I32(1);
     writer.U16(static_cast<uint16_t>(entries.size()));
     for (const auto& [key, value] : entries) {
-      writer.String(key);
-      writer.WriteValue(Value(value));
+      // Keys go out as they are, so the reader's checks meet them.
+      writer.String(key, kMaxStringBytes);
+      SerializeValue(writer, Value(value));
     }
     return writer.Take();
   };
