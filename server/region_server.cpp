@@ -68,7 +68,7 @@ bool ApplicationAllowed(const std::vector<std::string>& allowed, const net::Hell
 }
 
 RegionServer::RegionServer(std::string code, const ServerConfig& config)
-    : ServerHost("region " + code, config.limits),
+    : ServerHost("region " + code, config),
       code_(std::move(code)),
       allowed_app_ids_(config.allowed_app_ids),
       rules_(config.event_rules) {}

@@ -1,6 +1,5 @@
 #include "server/server_host.h"
 
-#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -19,8 +18,8 @@ uint32_t SessionIdOf(const ENetPeer* peer) {
 
 }  // namespace
 
-ServerHost::ServerHost(std::string tag, const ServerLimits& limits)
-    : tag_(std::move(tag)), limits_(limits) {
+ServerHost::ServerHost(std::string tag, const ServerConfig& config)
+    : tag_(std::move(tag)), limits_(config.limits), clock_(config.Clock()), gate_(clock_) {
   static std::once_flag once;
   std::call_once(once, [] { enet_initialize(); });
 }
@@ -33,10 +32,6 @@ ServerHost::~ServerHost() {
     }
     enet_host_destroy(host_);
   }
-}
-
-double ServerHost::Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool ServerHost::Start(const std::string& bind_host, uint16_t port) {
@@ -57,7 +52,13 @@ bool ServerHost::Start(const std::string& bind_host, uint16_t port) {
   host_->maximumPacketSize = net::kMaxServerMessageBytes;
   host_->maximumWaitingData = kMaxWaitingBytes;
   host_->duplicatePeers = limits_.peers_per_address;
-  gate_.Attach(host_);
+  gate_.Attach(host_, {.heard =
+                           [this](ENetPeer& peer) {
+                             if (Session* session = FindSession(SessionIdOf(&peer))) {
+                               session->last_heard = Now();
+                             }
+                           },
+                       .admitting = nullptr});
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -96,19 +97,42 @@ int ServerHost::Poll() {
   const double now = Now();
   if (now - last_deadline_check_ >= kDeadlineCheckInterval) {
     last_deadline_check_ = now;
-    for (auto& [id, session] : sessions_) {
-      if (session.closing) {
-        continue;
-      }
-      if (!session.hello_done && now - session.connected_at > limits_.hello_timeout_s) {
-        Log::Info("[Rooms] {0}: session {1} sent no hello in time", tag_, session.id);
-        Close(session, net::DisconnectCause::kJoinTimeout);
-        continue;
-      }
-      CheckDeadlines(session, now);
-    }
+    CheckSessions(now);
   }
   return handled;
+}
+
+void ServerHost::CheckSessions(double now) {
+  const double silence_limit = limits_.peer_timeout_max_ms / 1000.0;
+  std::vector<uint32_t> silent;
+  for (auto& [id, session] : sessions_) {
+    if (session.closing) {
+      continue;
+    }
+    if (now - session.last_heard > silence_limit) {
+      silent.push_back(id);
+      continue;
+    }
+    if (!session.hello_done && now - session.connected_at > limits_.hello_timeout_s) {
+      Log::Info("[Rooms] {0}: session {1} sent no hello in time", tag_, session.id);
+      Close(session, net::DisconnectCause::kJoinTimeout);
+      continue;
+    }
+    CheckDeadlines(session, now);
+  }
+  for (uint32_t id : silent) {
+    Log::Info("[Rooms] {0}: session {1} timed out", tag_, id);
+    Drop(*FindSession(id), net::DisconnectCause::kTimeout);
+  }
+}
+
+void ServerHost::Drop(Session& session, net::DisconnectCause cause) {
+  const uint32_t id = session.id;
+  EndSession(session);
+  session.peer->data = nullptr;
+  enet_peer_disconnect_now(session.peer, static_cast<uint32_t>(cause));
+  sessions_.erase(id);
+  session_count_ = sessions_.size();
 }
 
 void ServerHost::HandleConnect(ENetPeer* peer) {
@@ -121,6 +145,7 @@ void ServerHost::HandleConnect(ENetPeer* peer) {
   session.id = id;
   session.peer = peer;
   session.connected_at = now;
+  session.last_heard = now;
   session.roomless_since = now;
   session.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst, now);
   session.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst, now);

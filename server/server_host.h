@@ -1,8 +1,9 @@
 #pragma once
 // One ENet host of the room server with the parts every role shares: the connection gate, the
 // peer and size caps, per-session message and byte rates, the hello deadline, decoding of every
-// frame, and sending. A role (name server, region) derives and handles the decoded messages.
-// Not thread-safe: one thread services a host.
+// frame, silence detection, and sending. A role (name server, region) derives and handles the
+// decoded messages. All time is read from the clock of the host's config. Not thread-safe: one
+// thread services a host.
 
 #include <enet/enet.h>
 
@@ -24,6 +25,8 @@ struct Session {
   uint32_t id = 0;
   ENetPeer* peer = nullptr;
   double connected_at = 0.0;
+  // Last datagram of the peer, whatever it carried; ENet's own pings keep it fresh.
+  double last_heard = 0.0;
   // Start of the current stretch outside any room; region sessions must join within a limit.
   double roomless_since = 0.0;
   bool hello_done = false;
@@ -43,7 +46,7 @@ struct Session {
 
 class ServerHost {
  public:
-  ServerHost(std::string tag, const ServerLimits& limits);
+  ServerHost(std::string tag, const ServerConfig& config);
   virtual ~ServerHost();
   ServerHost(const ServerHost&) = delete;
   ServerHost& operator=(const ServerHost&) = delete;
@@ -60,7 +63,7 @@ class ServerHost {
   size_t SessionCount() const { return session_count_.load(std::memory_order_relaxed); }
   uint64_t DroppedConnects() const { return gate_.dropped_connects(); }
 
-  static double Now();
+  double Now() const { return clock_.Now(); }
 
  protected:
   virtual void OnMessage(Session& session, net::Message& message) = 0;
@@ -82,9 +85,13 @@ class ServerHost {
   void HandleReceive(ENetPeer* peer, ENetPacket* packet);
   void HandleDisconnect(ENetPeer* peer, bool timed_out);
   void EndSession(Session& session);
+  // Ends the session and frees its peer at once, telling the peer `cause`.
+  void Drop(Session& session, net::DisconnectCause cause);
+  void CheckSessions(double now);
 
   std::string tag_;
   ServerLimits limits_;
+  const net::NetClock& clock_;
   ConnectionGate gate_;
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
