@@ -20,8 +20,14 @@ struct ServerLimits {
   size_t peers_per_address = 16;
   // A session that has not said hello by then is dropped.
   double hello_timeout_s = 5.0;
-  // A region session that is in no room for this long (after hello or after leaving) is dropped.
-  double join_timeout_s = 60.0;
+  // A region session that is in no room for this long (after hello or after leaving) is dropped:
+  // finding or creating a room takes a client well under a second.
+  double join_timeout_s = 15.0;
+  // Sessions outside any room (before hello, at the name server, between rooms) a host holds at
+  // most; beyond that, and whenever a connect with a valid cookie finds every peer taken, the
+  // session outside a room longest gives way. Sessions in rooms never do, so a flood of sessions
+  // that never join cannot keep players out.
+  size_t max_roomless_sessions = 1000;
   // Name server sessions only fetch the region list.
   double name_server_session_s = 30.0;
   // Silence detection: a peer heard from not at all for peer_timeout_max_ms (on the server's

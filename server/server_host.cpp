@@ -1,5 +1,6 @@
 #include "server/server_host.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -52,13 +53,15 @@ bool ServerHost::Start(const std::string& bind_host, uint16_t port) {
   host_->maximumPacketSize = net::kMaxServerMessageBytes;
   host_->maximumWaitingData = kMaxWaitingBytes;
   host_->duplicatePeers = limits_.peers_per_address;
-  gate_.Attach(host_, {.heard =
-                           [this](ENetPeer& peer) {
-                             if (Session* session = FindSession(SessionIdOf(&peer))) {
-                               session->last_heard = Now();
-                             }
-                           },
-                       .admitting = nullptr});
+  gate_.Attach(host_,
+               {.heard =
+                    [this](ENetPeer& peer) {
+                      if (Session* session = FindSession(SessionIdOf(&peer))) {
+                        session->last_heard = Now();
+                      }
+                    },
+                .admitting = [this](ENetHost& host, const ENetAddress& from,
+                                    uint32_t connect_id) { MakeRoomFor(host, from, connect_id); }});
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -131,8 +134,66 @@ void ServerHost::Drop(Session& session, net::DisconnectCause cause) {
   EndSession(session);
   session.peer->data = nullptr;
   enet_peer_disconnect_now(session.peer, static_cast<uint32_t>(cause));
-  sessions_.erase(id);
+  Forget(id);
+}
+
+void ServerHost::Forget(uint32_t id) {
+  const auto it = sessions_.find(id);
+  if (it == sessions_.end()) {
+    return;
+  }
+  roomless_.erase({it->second.roomless_since, id});
+  sessions_.erase(it);
   session_count_ = sessions_.size();
+}
+
+void ServerHost::MarkInRoom(Session& session) {
+  roomless_.erase({session.roomless_since, session.id});
+}
+
+void ServerHost::MarkRoomless(Session& session) {
+  roomless_.erase({session.roomless_since, session.id});
+  session.roomless_since = Now();
+  roomless_.insert({session.roomless_since, session.id});
+  // A session on its way out does not push others out.
+  while (!session.closing &&
+         roomless_.size() > std::max<size_t>(1, limits_.max_roomless_sessions)) {
+    if (!GiveWay(&session)) {
+      break;
+    }
+  }
+}
+
+bool ServerHost::GiveWay(const Session* keep) {
+  for (const auto& [since, id] : roomless_) {
+    Session* oldest = FindSession(id);
+    if (oldest && oldest != keep) {
+      Log::Info("[Rooms] {0}: session {1} outside any room gave way to a new client", tag_, id);
+      Drop(*oldest, net::DisconnectCause::kJoinTimeout);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ServerHost::MakeRoomFor(ENetHost& host, const ENetAddress& from, uint32_t connect_id) {
+  // The same tests ENet applies when it takes a connect.
+  size_t from_address = 0;
+  for (size_t i = 0; i < host.peerCount; ++i) {
+    const ENetPeer& peer = host.peers[i];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+      return;  // a free peer
+    }
+    if (peer.state != ENET_PEER_STATE_CONNECTING && peer.address.host == from.host) {
+      if (peer.address.port == from.port && peer.connectID == connect_id) {
+        return;  // a repeat of a connect ENet has taken already
+      }
+      ++from_address;
+    }
+  }
+  if (from_address < host.duplicatePeers) {
+    GiveWay(nullptr);
+  }
 }
 
 void ServerHost::HandleConnect(ENetPeer* peer) {
@@ -146,9 +207,9 @@ void ServerHost::HandleConnect(ENetPeer* peer) {
   session.peer = peer;
   session.connected_at = now;
   session.last_heard = now;
-  session.roomless_since = now;
   session.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst, now);
   session.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst, now);
+  MarkRoomless(session);
 }
 
 void ServerHost::HandleReceive(ENetPeer* peer, ENetPacket* packet) {
@@ -191,8 +252,7 @@ void ServerHost::HandleDisconnect(ENetPeer* peer, bool timed_out) {
     Log::Info("[Rooms] {0}: session {1} timed out", tag_, id);
   }
   EndSession(*session);
-  sessions_.erase(id);
-  session_count_ = sessions_.size();
+  Forget(id);
 }
 
 void ServerHost::EndSession(Session& session) {

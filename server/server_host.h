@@ -10,8 +10,10 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/protocol/messages.h"
@@ -76,6 +78,9 @@ class ServerHost {
   void SendToAll(const std::vector<Session*>& receivers, const net::Message& message,
                  bool reliable);
   void Close(Session& session, net::DisconnectCause cause);
+  // A session enters a room, or is outside any room from now on (the start of its grace).
+  void MarkInRoom(Session& session);
+  void MarkRoomless(Session& session);
   Session* FindSession(uint32_t id);
   const ServerLimits& Limits() const { return limits_; }
   const std::string& Tag() const { return tag_; }
@@ -87,7 +92,13 @@ class ServerHost {
   void EndSession(Session& session);
   // Ends the session and frees its peer at once, telling the peer `cause`.
   void Drop(Session& session, net::DisconnectCause cause);
+  void Forget(uint32_t id);
   void CheckSessions(double now);
+  // A connect with a valid cookie is about to reach ENet: on a full host, the oldest session
+  // outside a room gives way, unless ENet would refuse the connect anyway.
+  void MakeRoomFor(ENetHost& host, const ENetAddress& from, uint32_t connect_id);
+  // Drops the session outside a room longest, other than `keep`; false when there is none.
+  bool GiveWay(const Session* keep);
 
   std::string tag_;
   ServerLimits limits_;
@@ -97,6 +108,8 @@ class ServerHost {
   uint16_t port_ = 0;
   uint32_t next_session_id_ = 1;
   std::map<uint32_t, Session> sessions_;
+  // Sessions outside any room, oldest first: (roomless_since, id).
+  std::set<std::pair<double, uint32_t>> roomless_;
   std::atomic<size_t> session_count_{0};
   double last_deadline_check_ = 0.0;
 };
