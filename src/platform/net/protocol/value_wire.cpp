@@ -67,12 +67,37 @@ bool ValueAt(Stream& s, V& value, size_t depth) {
   return s.Fail();
 }
 
-bool Key(ByteWriter& writer, const std::string& key) {
-  return writer.String(key, kMaxPropertyKeyBytes) && (!key.empty() || writer.Fail());
+template <typename Stream, typename K>
+bool Key(Stream& s, K& key) {
+  return s.String(key, kMaxPropertyKeyBytes) && (!key.empty() || s.Fail());
 }
 
-bool Key(ByteReader& reader, std::string& key) {
-  return reader.String(key, kMaxPropertyKeyBytes) && (!key.empty() || reader.Fail());
+// The reader fills the map from the count; the writer walks it in key order. Each entry goes
+// through the same key and value code either way.
+template <typename Stream, typename P>
+bool PropertiesOf(Stream& s, P& properties, size_t max_count) {
+  size_t count = properties.size();
+  if (!s.template Count<uint16_t>(count, max_count)) {
+    return false;
+  }
+  auto entry = [&s](auto& key, auto& value) { return Key(s, key) && ValueAt(s, value, 0); };
+  if constexpr (Stream::kReading) {
+    properties.clear();
+    for (size_t i = 0; i < count; ++i) {
+      std::string key;
+      Value value;
+      if (!entry(key, value) || !properties.emplace(std::move(key), std::move(value)).second) {
+        return s.Fail();
+      }
+    }
+  } else {
+    for (const auto& [key, value] : properties) {
+      if (!entry(key, value)) {
+        return s.Fail();
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -86,32 +111,11 @@ bool SerializeValue(ByteReader& reader, Value& value) {
 }
 
 bool SerializeProperties(ByteWriter& writer, const Properties& properties, size_t max_count) {
-  if (!writer.Count<uint16_t>(properties.size(), max_count)) {
-    return false;
-  }
-  for (const auto& [key, value] : properties) {
-    if (!Key(writer, key) || !SerializeValue(writer, value)) {
-      return writer.Fail();
-    }
-  }
-  return true;
+  return PropertiesOf(writer, properties, max_count);
 }
 
 bool SerializeProperties(ByteReader& reader, Properties& properties, size_t max_count) {
-  size_t count = 0;
-  if (!reader.Count<uint16_t>(count, max_count)) {
-    return false;
-  }
-  properties.clear();
-  for (size_t i = 0; i < count; ++i) {
-    std::string key;
-    Value value;
-    if (!Key(reader, key) || !SerializeValue(reader, value) ||
-        !properties.emplace(std::move(key), std::move(value)).second) {
-      return reader.Fail();
-    }
-  }
-  return true;
+  return PropertiesOf(reader, properties, max_count);
 }
 
 size_t EncodedSize(const Value& value) {
