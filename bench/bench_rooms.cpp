@@ -277,6 +277,8 @@ int main(int argc, char** argv) {
   config.limits.peers_per_address = ENET_PROTOCOL_MAXIMUM_PEER_ID;
   config.limits.hello_timeout_s = 120;
   config.limits.join_timeout_s = 120;
+  // Every peer connects before any joins; none may be pushed out while waiting its turn.
+  config.limits.max_roomless_sessions = ENET_PROTOCOL_MAXIMUM_PEER_ID;
   kestrel::rooms::RoomServerGroup server(config);
   if (!server.Start()) {
     return 1;

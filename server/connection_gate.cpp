@@ -2,7 +2,6 @@
 
 #include <enet/protocol.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <random>
@@ -72,14 +71,15 @@ uint64_t SipHash(const uint64_t key[2], const uint8_t* data, size_t length) {
 
 }  // namespace
 
-ConnectionGate::ConnectionGate() {
+ConnectionGate::ConnectionGate(const net::NetClock& clock) : clock_(clock) {
   std::random_device device;
   for (uint64_t& word : key_) {
     word = (static_cast<uint64_t>(device()) << 32) ^ device();
   }
 }
 
-void ConnectionGate::Attach(ENetHost* host) {
+void ConnectionGate::Attach(ENetHost* host, Hooks hooks) {
+  hooks_ = std::move(hooks);
   host->intercept = &ConnectionGate::Intercept;
 }
 
@@ -92,9 +92,8 @@ int ConnectionGate::Service(ENetHost* host, ENetEvent* event, uint32_t timeout_m
 }
 
 uint64_t ConnectionGate::Window() const {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(now).count()) /
-         kWindowSeconds;
+  const double now = clock_.Now();
+  return now > 0.0 ? static_cast<uint64_t>(now) / kWindowSeconds : 0;
 }
 
 uint32_t ConnectionGate::CookieFor(const ENetAddress& address, uint64_t window) const {
@@ -129,7 +128,18 @@ int ConnectionGate::Handle(ENetHost* host) {
       header &
       static_cast<uint16_t>(~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
   if (peer_id != ENET_PROTOCOL_MAXIMUM_PEER_ID) {
-    // Traffic of an existing peer; ENet checks that its address matches.
+    // Traffic of an existing peer: ENet drops it unless address and session match, and so only
+    // matching traffic counts as a sign of life.
+    if (peer_id < host->peerCount && hooks_.heard) {
+      ENetPeer& peer = host->peers[peer_id];
+      const uint8_t session = static_cast<uint8_t>((header & ENET_PROTOCOL_HEADER_SESSION_MASK) >>
+                                                   ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+      if (peer.state == ENET_PEER_STATE_CONNECTED &&
+          peer.address.host == host->receivedAddress.host &&
+          peer.address.port == host->receivedAddress.port && session == peer.incomingSessionID) {
+        hooks_.heard(peer);
+      }
+    }
     return 0;
   }
   const size_t header_size = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)
@@ -150,6 +160,13 @@ int ConnectionGate::Handle(ENetHost* host) {
   const uint64_t window = Window();
   if (cookie == CookieFor(host->receivedAddress, window) ||
       cookie == CookieFor(host->receivedAddress, window - 1)) {
+    if (hooks_.admitting) {
+      uint32_t connect_id = 0;
+      std::memcpy(&connect_id,
+                  datagram.data() + header_size + offsetof(ENetProtocolConnect, connectID),
+                  sizeof(connect_id));
+      hooks_.admitting(*host, host->receivedAddress, connect_id);
+    }
     return 0;
   }
   ++dropped_connects_;

@@ -30,7 +30,8 @@ void PrintUsage() {
       "  --remote-region CODE=HOST:PORT  list a region of another process (repeatable)\n"
       "  --app-id ID                  accept only this application id (repeatable)\n"
       "  --max-peers N                peers per role (at most 4095)\n"
-      "  --peers-per-address N        peers per client IP address");
+      "  --peers-per-address N        peers per client IP address\n"
+      "  --max-roomless N             sessions outside rooms per role before the oldest gives way");
 }
 
 bool ParsePort(const std::string& text, uint16_t& port) {
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
       ok = ParseCount(value, config.limits.max_peers);
     } else if (arg == "--peers-per-address") {
       ok = ParseCount(value, config.limits.peers_per_address);
+    } else if (arg == "--max-roomless") {
+      ok = ParseCount(value, config.limits.max_roomless_sessions);
     } else {
       ok = false;
     }

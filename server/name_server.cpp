@@ -6,7 +6,7 @@
 namespace kestrel::rooms {
 
 NameServer::NameServer(const ServerConfig& config)
-    : ServerHost("name server", config.limits), allowed_app_ids_(config.allowed_app_ids) {}
+    : ServerHost("name server", config), allowed_app_ids_(config.allowed_app_ids) {}
 
 void NameServer::OnMessage(Session& session, net::Message& message) {
   if (auto* ping = std::get_if<net::Ping>(&message)) {

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "platform/core/log.h"
-#include "platform/net/protocol/byte_buffer.h"
 #include "platform/net/protocol/limits.h"
 #include "platform/net/protocol/nickname.h"
+#include "platform/net/protocol/value_wire.h"
 
 namespace kestrel::rooms {
 namespace {
@@ -68,7 +68,7 @@ bool ApplicationAllowed(const std::vector<std::string>& allowed, const net::Hell
 }
 
 RegionServer::RegionServer(std::string code, const ServerConfig& config)
-    : ServerHost("region " + code, config.limits),
+    : ServerHost("region " + code, config),
       code_(std::move(code)),
       allowed_app_ids_(config.allowed_app_ids),
       rules_(config.event_rules) {}
@@ -129,7 +129,7 @@ void RegionServer::HandleHello(Session& session, net::Hello& hello) {
     return;
   }
   session.hello_done = true;
-  session.roomless_since = Now();
+  MarkRoomless(session);
   session.app_key = hello.app_id + '\x1f' + hello.app_version;
   session.nickname = net::SanitizeNickname(hello.nickname);
   Send(session, net::Welcome{code_, {}});
@@ -213,6 +213,7 @@ void RegionServer::HandleJoinRandom(Session& session, const net::JoinRandomRoom&
 void RegionServer::Enter(Session& session, Room& room, bool created) {
   std::vector<Session*> others = Members(room);
   session.actor = room.Add(session.id);
+  MarkInRoom(session);
   session.room_key = RoomKey(room.AppKey(), room.Name());
   session.properties.clear();
   net::JoinedRoom joined{.created = created,
@@ -243,7 +244,7 @@ void RegionServer::LeaveRoom(Session& session) {
   session.room_key.clear();
   session.actor = 0;
   session.properties.clear();
-  session.roomless_since = Now();
+  MarkRoomless(session);
   if (room->Empty()) {
     rooms_.erase(RoomKey(room->AppKey(), room->Name()));
     room_count_ = rooms_.size();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/net/protocol/messages.h"
+#include "platform/net/protocol/net_clock.h"
 #include "server/event_rules.h"
 
 namespace kestrel::rooms {
@@ -19,11 +20,18 @@ struct ServerLimits {
   size_t peers_per_address = 16;
   // A session that has not said hello by then is dropped.
   double hello_timeout_s = 5.0;
-  // A region session that is in no room for this long (after hello or after leaving) is dropped.
-  double join_timeout_s = 60.0;
+  // A region session that is in no room for this long (after hello or after leaving) is dropped:
+  // finding or creating a room takes a client well under a second.
+  double join_timeout_s = 15.0;
+  // Sessions outside any room (before hello, at the name server, between rooms) a host holds at
+  // most; beyond that, and whenever a connect with a valid cookie finds every peer taken, the
+  // session outside a room longest gives way. Sessions in rooms never do, so a flood of sessions
+  // that never join cannot keep players out.
+  size_t max_roomless_sessions = 1000;
   // Name server sessions only fetch the region list.
   double name_server_session_s = 30.0;
-  // ENet's silence detection: a peer that acknowledges nothing for peer_timeout_max_ms is dropped.
+  // Silence detection: a peer heard from not at all for peer_timeout_max_ms (on the server's
+  // clock) is dropped; ENet's own retransmission timeouts use both figures as well.
   uint32_t peer_timeout_min_ms = 5000;
   uint32_t peer_timeout_max_ms = 10000;
   // A master client sends its own and seven bots' transforms at 10 Hz plus rounds and missiles.
@@ -53,6 +61,11 @@ struct ServerConfig {
   std::vector<std::string> allowed_app_ids;
   ServerLimits limits;
   EventRules event_rules = EventRules::Battle();
+  // Every deadline and rate is measured on this clock; null is the steady clock. Must outlive the
+  // server.
+  const net::NetClock* clock = nullptr;
+
+  const net::NetClock& Clock() const { return clock ? *clock : net::SteadyClock::Instance(); }
 };
 
 }  // namespace kestrel::rooms

@@ -1,6 +1,6 @@
 #include "server/server_host.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 
@@ -19,8 +19,8 @@ uint32_t SessionIdOf(const ENetPeer* peer) {
 
 }  // namespace
 
-ServerHost::ServerHost(std::string tag, const ServerLimits& limits)
-    : tag_(std::move(tag)), limits_(limits) {
+ServerHost::ServerHost(std::string tag, const ServerConfig& config)
+    : tag_(std::move(tag)), limits_(config.limits), clock_(config.Clock()), gate_(clock_) {
   static std::once_flag once;
   std::call_once(once, [] { enet_initialize(); });
 }
@@ -33,10 +33,6 @@ ServerHost::~ServerHost() {
     }
     enet_host_destroy(host_);
   }
-}
-
-double ServerHost::Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool ServerHost::Start(const std::string& bind_host, uint16_t port) {
@@ -57,7 +53,15 @@ bool ServerHost::Start(const std::string& bind_host, uint16_t port) {
   host_->maximumPacketSize = net::kMaxServerMessageBytes;
   host_->maximumWaitingData = kMaxWaitingBytes;
   host_->duplicatePeers = limits_.peers_per_address;
-  gate_.Attach(host_);
+  gate_.Attach(host_,
+               {.heard =
+                    [this](ENetPeer& peer) {
+                      if (Session* session = FindSession(SessionIdOf(&peer))) {
+                        session->last_heard = Now();
+                      }
+                    },
+                .admitting = [this](ENetHost& host, const ENetAddress& from,
+                                    uint32_t connect_id) { MakeRoomFor(host, from, connect_id); }});
   ENetAddress bound{};
   enet_socket_get_address(host_->socket, &bound);
   port_ = bound.port;
@@ -96,19 +100,100 @@ int ServerHost::Poll() {
   const double now = Now();
   if (now - last_deadline_check_ >= kDeadlineCheckInterval) {
     last_deadline_check_ = now;
-    for (auto& [id, session] : sessions_) {
-      if (session.closing) {
-        continue;
-      }
-      if (!session.hello_done && now - session.connected_at > limits_.hello_timeout_s) {
-        Log::Info("[Rooms] {0}: session {1} sent no hello in time", tag_, session.id);
-        Close(session, net::DisconnectCause::kJoinTimeout);
-        continue;
-      }
-      CheckDeadlines(session, now);
-    }
+    CheckSessions(now);
   }
   return handled;
+}
+
+void ServerHost::CheckSessions(double now) {
+  const double silence_limit = limits_.peer_timeout_max_ms / 1000.0;
+  std::vector<uint32_t> silent;
+  for (auto& [id, session] : sessions_) {
+    if (session.closing) {
+      continue;
+    }
+    if (now - session.last_heard > silence_limit) {
+      silent.push_back(id);
+      continue;
+    }
+    if (!session.hello_done && now - session.connected_at > limits_.hello_timeout_s) {
+      Log::Info("[Rooms] {0}: session {1} sent no hello in time", tag_, session.id);
+      Close(session, net::DisconnectCause::kJoinTimeout);
+      continue;
+    }
+    CheckDeadlines(session, now);
+  }
+  for (uint32_t id : silent) {
+    Log::Info("[Rooms] {0}: session {1} timed out", tag_, id);
+    Drop(*FindSession(id), net::DisconnectCause::kTimeout);
+  }
+}
+
+void ServerHost::Drop(Session& session, net::DisconnectCause cause) {
+  const uint32_t id = session.id;
+  EndSession(session);
+  session.peer->data = nullptr;
+  enet_peer_disconnect_now(session.peer, static_cast<uint32_t>(cause));
+  Forget(id);
+}
+
+void ServerHost::Forget(uint32_t id) {
+  const auto it = sessions_.find(id);
+  if (it == sessions_.end()) {
+    return;
+  }
+  roomless_.erase({it->second.roomless_since, id});
+  sessions_.erase(it);
+  session_count_ = sessions_.size();
+}
+
+void ServerHost::MarkInRoom(Session& session) {
+  roomless_.erase({session.roomless_since, session.id});
+}
+
+void ServerHost::MarkRoomless(Session& session) {
+  roomless_.erase({session.roomless_since, session.id});
+  session.roomless_since = Now();
+  roomless_.insert({session.roomless_since, session.id});
+  // A session on its way out does not push others out.
+  while (!session.closing &&
+         roomless_.size() > std::max<size_t>(1, limits_.max_roomless_sessions)) {
+    if (!GiveWay(&session)) {
+      break;
+    }
+  }
+}
+
+bool ServerHost::GiveWay(const Session* keep) {
+  for (const auto& [since, id] : roomless_) {
+    Session* oldest = FindSession(id);
+    if (oldest && oldest != keep) {
+      Log::Info("[Rooms] {0}: session {1} outside any room gave way to a new client", tag_, id);
+      Drop(*oldest, net::DisconnectCause::kJoinTimeout);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ServerHost::MakeRoomFor(ENetHost& host, const ENetAddress& from, uint32_t connect_id) {
+  // The same tests ENet applies when it takes a connect.
+  size_t from_address = 0;
+  for (size_t i = 0; i < host.peerCount; ++i) {
+    const ENetPeer& peer = host.peers[i];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+      return;  // a free peer
+    }
+    if (peer.state != ENET_PEER_STATE_CONNECTING && peer.address.host == from.host) {
+      if (peer.address.port == from.port && peer.connectID == connect_id) {
+        return;  // a repeat of a connect ENet has taken already
+      }
+      ++from_address;
+    }
+  }
+  if (from_address < host.duplicatePeers) {
+    GiveWay(nullptr);
+  }
 }
 
 void ServerHost::HandleConnect(ENetPeer* peer) {
@@ -121,9 +206,10 @@ void ServerHost::HandleConnect(ENetPeer* peer) {
   session.id = id;
   session.peer = peer;
   session.connected_at = now;
-  session.roomless_since = now;
+  session.last_heard = now;
   session.messages = TokenBucket(limits_.messages_per_second, limits_.message_burst, now);
   session.bytes = TokenBucket(limits_.bytes_per_second, limits_.byte_burst, now);
+  MarkRoomless(session);
 }
 
 void ServerHost::HandleReceive(ENetPeer* peer, ENetPacket* packet) {
@@ -166,8 +252,7 @@ void ServerHost::HandleDisconnect(ENetPeer* peer, bool timed_out) {
     Log::Info("[Rooms] {0}: session {1} timed out", tag_, id);
   }
   EndSession(*session);
-  sessions_.erase(id);
-  session_count_ = sessions_.size();
+  Forget(id);
 }
 
 void ServerHost::EndSession(Session& session) {
@@ -184,6 +269,11 @@ void ServerHost::Send(Session& session, const net::Message& message, bool reliab
 void ServerHost::SendToAll(const std::vector<Session*>& receivers, const net::Message& message,
                            bool reliable) {
   const std::vector<uint8_t> bytes = net::Encode(message);
+  if (bytes.empty()) {
+    Log::Error("[Rooms] {0}: a message of type {1} breaks the protocol's limits, not sent", tag_,
+               message.index());
+    return;
+  }
   ENetPacket* packet =
       enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (!packet) {

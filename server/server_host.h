@@ -1,16 +1,19 @@
 #pragma once
 // One ENet host of the room server with the parts every role shares: the connection gate, the
 // peer and size caps, per-session message and byte rates, the hello deadline, decoding of every
-// frame, and sending. A role (name server, region) derives and handles the decoded messages.
-// Not thread-safe: one thread services a host.
+// frame, silence detection, and sending. A role (name server, region) derives and handles the
+// decoded messages. All time is read from the clock of the host's config. Not thread-safe: one
+// thread services a host.
 
 #include <enet/enet.h>
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/protocol/messages.h"
@@ -24,6 +27,8 @@ struct Session {
   uint32_t id = 0;
   ENetPeer* peer = nullptr;
   double connected_at = 0.0;
+  // Last datagram of the peer, whatever it carried; ENet's own pings keep it fresh.
+  double last_heard = 0.0;
   // Start of the current stretch outside any room; region sessions must join within a limit.
   double roomless_since = 0.0;
   bool hello_done = false;
@@ -43,7 +48,7 @@ struct Session {
 
 class ServerHost {
  public:
-  ServerHost(std::string tag, const ServerLimits& limits);
+  ServerHost(std::string tag, const ServerConfig& config);
   virtual ~ServerHost();
   ServerHost(const ServerHost&) = delete;
   ServerHost& operator=(const ServerHost&) = delete;
@@ -60,7 +65,7 @@ class ServerHost {
   size_t SessionCount() const { return session_count_.load(std::memory_order_relaxed); }
   uint64_t DroppedConnects() const { return gate_.dropped_connects(); }
 
-  static double Now();
+  double Now() const { return clock_.Now(); }
 
  protected:
   virtual void OnMessage(Session& session, net::Message& message) = 0;
@@ -73,6 +78,9 @@ class ServerHost {
   void SendToAll(const std::vector<Session*>& receivers, const net::Message& message,
                  bool reliable);
   void Close(Session& session, net::DisconnectCause cause);
+  // A session enters a room, or is outside any room from now on (the start of its grace).
+  void MarkInRoom(Session& session);
+  void MarkRoomless(Session& session);
   Session* FindSession(uint32_t id);
   const ServerLimits& Limits() const { return limits_; }
   const std::string& Tag() const { return tag_; }
@@ -82,14 +90,26 @@ class ServerHost {
   void HandleReceive(ENetPeer* peer, ENetPacket* packet);
   void HandleDisconnect(ENetPeer* peer, bool timed_out);
   void EndSession(Session& session);
+  // Ends the session and frees its peer at once, telling the peer `cause`.
+  void Drop(Session& session, net::DisconnectCause cause);
+  void Forget(uint32_t id);
+  void CheckSessions(double now);
+  // A connect with a valid cookie is about to reach ENet: on a full host, the oldest session
+  // outside a room gives way, unless ENet would refuse the connect anyway.
+  void MakeRoomFor(ENetHost& host, const ENetAddress& from, uint32_t connect_id);
+  // Drops the session outside a room longest, other than `keep`; false when there is none.
+  bool GiveWay(const Session* keep);
 
   std::string tag_;
   ServerLimits limits_;
+  const net::NetClock& clock_;
   ConnectionGate gate_;
   ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   uint32_t next_session_id_ = 1;
   std::map<uint32_t, Session> sessions_;
+  // Sessions outside any room, oldest first: (roomless_since, id).
+  std::set<std::pair<double, uint32_t>> roomless_;
   std::atomic<size_t> session_count_{0};
   double last_deadline_check_ = 0.0;
 };

@@ -13,31 +13,50 @@ namespace {
 
 TEST(EmbeddedRoomServerTest, AGameCanPlayAgainstItsOwnInProcessServer) {
   LogCapture capture;
-  EmbeddedRoomServer server;
+  net::ManualClock clock;
+  ServerConfig config = EmbeddedRoomServer::LoopbackConfig();
+  config.clock = &clock;
+  EmbeddedRoomServer server(config);
   EXPECT_TRUE(server.NameServerAddress().empty());
   ASSERT_TRUE(server.Start());
   EXPECT_TRUE(server.Start()) << "starting twice is harmless";
   ASSERT_FALSE(server.NameServerAddress().empty());
 
-  TestClient game;
+  TestClient game(clock);
   AppSettings settings;
   settings.app_id = kAppId;
   settings.app_version = kAppVersion;
   settings.name_server = server.NameServerAddress();
   ASSERT_TRUE(game.client.Connect(settings));
   game.create_on_random_failure = true;
+  // The clock stands still while the server thread answers, so no deadline can pass; the real
+  // time limit only ends a run that has failed.
   bool asked = false;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!game.client.InRoom() && std::chrono::steady_clock::now() < end) {
-    game.client.Service();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  auto service_until = [&](const auto& done) {
+    while (!done() && std::chrono::steady_clock::now() < give_up) {
+      game.client.Service();
+      std::this_thread::yield();
+    }
+    return done();
+  };
+  ASSERT_TRUE(service_until([&] {
     if (!asked && game.client.IsConnectedAndReady()) {
       asked = game.client.JoinRandomRoom(kLobby);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(game.client.InRoom());
+    return game.client.InRoom();
+  }));
   EXPECT_EQ(game.client.CurrentRegion(), "local");
   EXPECT_TRUE(game.client.LocalPlayer().is_master);
+
+  // Time moves on in the game's thread while the server reads it in its own: seconds of play with
+  // keepalives cost nothing.
+  for (int i = 0; i < 6; ++i) {
+    clock.Advance(0.5);
+    game.client.Service();
+  }
+  EXPECT_TRUE(game.client.InRoom());
+  EXPECT_FALSE(game.cause.has_value());
 
   server.Stop();
   server.Stop();

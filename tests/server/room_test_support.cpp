@@ -6,13 +6,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kestrel::rooms::test {
 namespace {
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+constexpr double kPumpStep = 0.001;
+constexpr double kLongestStep = 0.05;
+constexpr int kFewestSteps = 20;
+
+ServerConfig WithClock(ServerConfig config, const net::NetClock& clock) {
+  config.clock = &clock;
+  return config;
 }
 
 int OpenUdp(uint16_t& port) {
@@ -30,7 +37,7 @@ int OpenUdp(uint16_t& port) {
 
 }  // namespace
 
-RawPeer::RawPeer() {
+RawPeer::RawPeer(const net::NetClock& clock) : clock_(clock) {
   host_ = enet_host_create(nullptr, 1, net::kChannelCount, 0, 0);
   host_->intercept = nullptr;
 }
@@ -80,11 +87,16 @@ void RawPeer::Pump() {
       }
     }
   }
-  if (want_cookie_ && Now() >= next_request_) {
+  const double now = clock_.Now();
+  if (want_cookie_ && now >= next_request_) {
     const std::vector<uint8_t> request = net::EncodeCookieRequest();
     ENetBuffer buffer{.data = const_cast<uint8_t*>(request.data()), .dataLength = request.size()};
     enet_socket_send(host_->socket, &address_, &buffer, 1);
-    next_request_ = Now() + 0.2;
+    next_request_ = now + 0.2;
+  }
+  if (peer_ && connected && !disconnected && now - last_ping_ >= 1.0) {
+    enet_peer_ping(peer_);
+    last_ping_ = now;
   }
   ENetEvent event{};
   while (enet_host_service(host_, &event, 0) > 0) {
@@ -208,7 +220,7 @@ ServerConfig Loopback::DefaultConfig() {
   return config;
 }
 
-Loopback::Loopback(ServerConfig config) : server(std::move(config)) {
+Loopback::Loopback(ServerConfig config) : server(WithClock(std::move(config), clock)) {
   server.Start();
 }
 
@@ -233,12 +245,12 @@ uint16_t Loopback::RegionPort(size_t index) const {
 }
 
 TestClient& Loopback::AddClient() {
-  clients.push_back(std::make_unique<TestClient>());
+  clients.push_back(std::make_unique<TestClient>(clock));
   return *clients.back();
 }
 
 RawPeer& Loopback::AddRaw() {
-  raws.push_back(std::make_unique<RawPeer>());
+  raws.push_back(std::make_unique<RawPeer>(clock));
   return *raws.back();
 }
 
@@ -248,7 +260,14 @@ FaultyRelay& Loopback::AddRelay(uint16_t port, uint32_t seed) {
 }
 
 void Loopback::Pump() {
-  server.Service(0);
+  clock.Advance(kPumpStep);
+  ServiceAll();
+}
+
+void Loopback::ServiceAll() {
+  if (!server_paused) {
+    server.Service(0);
+  }
   for (auto& relay : relays) {
     relay->Pump();
   }
@@ -260,13 +279,17 @@ void Loopback::Pump() {
   for (auto& raw : raws) {
     raw->Pump();
   }
-  server.Service(1);
+  if (server_paused) {
+    std::this_thread::yield();
+  } else {
+    server.Service(1);
+  }
 }
 
 bool Loopback::PumpUntil(const std::function<bool()>& pred, double seconds) {
-  const double end = Now() + seconds;
+  const double end = clock.Now() + seconds;
   while (!pred()) {
-    if (Now() > end) {
+    if (clock.Now() > end) {
       return pred();
     }
     Pump();
@@ -275,9 +298,10 @@ bool Loopback::PumpUntil(const std::function<bool()>& pred, double seconds) {
 }
 
 void Loopback::PumpFor(double seconds) {
-  const double end = Now() + seconds;
-  while (Now() < end) {
-    Pump();
+  const int steps = std::max(kFewestSteps, static_cast<int>(std::ceil(seconds / kLongestStep)));
+  for (int i = 0; i < steps; ++i) {
+    clock.Advance(seconds / steps);
+    ServiceAll();
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Loopback fixtures for the room service tests: a server group on free ports, clients that record
 // their callbacks, a raw peer that speaks the wire protocol directly to try what the client API
-// never sends, and a pump that services everything in one thread.
+// never sends, and a pump that services everything in one thread. Server, clients and raw peers
+// share one manual clock: each pump is a millisecond, and PumpFor moves time on quickly, so
+// timeouts are crossed without waiting while every datagram still goes through real sockets.
 
 #include <enet/enet.h>
 
@@ -16,6 +18,7 @@
 #include "platform/net/protocol/handshake.h"
 #include "platform/net/protocol/limits.h"
 #include "platform/net/protocol/messages.h"
+#include "platform/net/protocol/net_clock.h"
 #include "platform/net/room_client.h"
 #include "server/room_server_group.h"
 
@@ -28,7 +31,9 @@ inline constexpr char kLobby[] = "myLobby";
 // Records what the client reports.
 class TestClient : public RoomCallbacks {
  public:
-  TestClient() { client.AddCallbackTarget(this); }
+  explicit TestClient(const net::NetClock& clock) : client(clock) {
+    client.AddCallbackTarget(this);
+  }
   ~TestClient() override { client.RemoveCallbackTarget(this); }
 
   void OnConnected() override { calls.push_back("Connected"); }
@@ -89,7 +94,7 @@ class TestClient : public RoomCallbacks {
 // A peer that speaks the protocol by hand: the cookie handshake, then any frame at all.
 class RawPeer {
  public:
-  RawPeer();
+  explicit RawPeer(const net::NetClock& clock);
   ~RawPeer();
   // Connects to 127.0.0.1:port; with_cookie false sends a plain ENet connect.
   void Start(uint16_t port, bool with_cookie = true);
@@ -97,7 +102,8 @@ class RawPeer {
   void Send(const net::Message& message, bool reliable = true) {
     SendFrame(net::Encode(message), reliable);
   }
-  // Services the host once; records connect, messages and disconnect.
+  // Services the host once; records connect, messages and disconnect. Pings the server each
+  // second of the clock, as the client does, so only the protocol decides how long it stays.
   void Pump();
 
   bool connected = false;
@@ -116,11 +122,13 @@ class RawPeer {
   }
 
  private:
+  const net::NetClock& clock_;
   ENetHost* host_ = nullptr;
   ENetPeer* peer_ = nullptr;
   ENetAddress address_{};
   bool want_cookie_ = false;
   double next_request_ = 0;
+  double last_ping_ = 0;
 };
 
 // Drops, duplicates and reorders UDP datagrams between one client and one server port.
@@ -167,20 +175,28 @@ class Loopback {
   RawPeer& AddRaw();
   FaultyRelay& AddRelay(uint16_t port, uint32_t seed);
 
-  // Services server, relays and every unpaused client once.
+  // Moves the clock on by a millisecond and services server, relays and every unpaused client
+  // once.
   void Pump();
-  // Pumps until pred holds or seconds pass; answers pred's last value.
+  // Pumps until pred holds or seconds of the clock pass; answers pred's last value.
   bool PumpUntil(const std::function<bool()>& pred, double seconds = 5.0);
+  // Moves the clock on by `seconds` in steps of at most 50 ms, servicing everything after each.
   void PumpFor(double seconds);
   // Connects through the name server to the first region (or the given one).
   bool ConnectAll(const std::string& region = "eu");
   // Connects and puts every client into one room created by the first.
   bool JoinOneRoom(const std::string& name = "Room_1", uint8_t max_players = 8);
 
+  net::ManualClock clock;
   RoomServerGroup server;
+  // While set, the server is not serviced, as if its machine had gone away.
+  bool server_paused = false;
   std::vector<std::unique_ptr<TestClient>> clients;
   std::vector<std::unique_ptr<RawPeer>> raws;
   std::vector<std::unique_ptr<FaultyRelay>> relays;
+
+ private:
+  void ServiceAll();
 };
 
 }  // namespace kestrel::rooms::test

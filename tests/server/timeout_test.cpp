@@ -1,10 +1,7 @@
-// Clients that stop servicing: a short pause is survived, a long silence costs the session. These
-// use the real ENet timeouts, so they wait for seconds.
+// Clients that stop servicing and a server that goes away: a short pause is survived, a silence
+// over the limit (ten seconds of the loopback's clock) costs the session on both ends.
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
 
 #include "platform/core/log.h"
 #include "tests/server/room_test_support.h"
@@ -42,8 +39,10 @@ TEST(RoomTimeoutTest, ASilentMasterIsDroppedWithATimeoutAndReplaced) {
   ASSERT_TRUE(master.client.LocalPlayer().is_master);
 
   master.paused = true;
-  const auto paused_at = std::chrono::steady_clock::now();
-  ASSERT_TRUE(net.PumpUntil([&] { return !b.masters.empty() && !c.masters.empty(); }, 15.0));
+  net.PumpFor(9.5);
+  EXPECT_TRUE(b.masters.empty()) << "within the silence limit the master keeps its place";
+  net.PumpFor(1.0);
+  ASSERT_TRUE(net.PumpUntil([&] { return !b.masters.empty() && !c.masters.empty(); }));
   EXPECT_EQ(b.masters, std::vector<int32_t>{2});
   EXPECT_EQ(c.left, std::vector<int32_t>{1});
   EXPECT_TRUE(b.client.LocalPlayer().is_master);
@@ -54,15 +53,33 @@ TEST(RoomTimeoutTest, ASilentMasterIsDroppedWithATimeoutAndReplaced) {
                       {NetReceivers::kAll, {}, true});
   ASSERT_TRUE(net.PumpUntil([&] { return c.EventsWithCode(160) == 1; }));
 
-  // The master stays silent for 15 s in all.
-  const double silent =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - paused_at).count();
-  net.PumpFor(std::max(0.0, 15.0 - silent));
+  // The master stays silent for 15 s in all, then learns that its session is gone.
+  net.PumpFor(4.5);
   master.paused = false;
-  ASSERT_TRUE(net.PumpUntil([&] { return master.cause.has_value(); }, 15.0));
+  ASSERT_TRUE(net.PumpUntil([&] { return master.cause.has_value(); }));
   EXPECT_EQ(*master.cause, DisconnectCause::kTimeout);
   EXPECT_EQ(master.client.State(), ClientState::kDisconnected);
   EXPECT_EQ(master.client.CurrentRoom(), nullptr);
+  EXPECT_TRUE(b.client.InRoom() && c.client.InRoom());
+}
+
+TEST(RoomTimeoutTest, AClientWhoseServerFallsSilentTimesOut) {
+  LogCapture capture;
+  Loopback net;
+  TestClient& a = net.AddClient();
+  TestClient& b = net.AddClient();
+  ASSERT_TRUE(net.JoinOneRoom());
+
+  net.server_paused = true;
+  net.PumpFor(9.5);
+  EXPECT_FALSE(a.cause.has_value());
+  EXPECT_TRUE(a.client.InRoom());
+  net.PumpFor(1.0);
+  for (TestClient* client : {&a, &b}) {
+    ASSERT_TRUE(client->cause.has_value());
+    EXPECT_EQ(*client->cause, DisconnectCause::kTimeout);
+    EXPECT_EQ(client->client.State(), ClientState::kDisconnected);
+  }
 }
 
 }  // namespace

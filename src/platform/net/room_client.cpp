@@ -3,7 +3,6 @@
 #include <enet/enet.h>
 
 #include <algorithm>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -18,12 +17,11 @@ namespace kestrel {
 namespace {
 
 constexpr double kCookieResendSeconds = 0.25;
+// Each link is pinged this often on the client's clock, so the server hears from a client that
+// has nothing to say and the client hears the acknowledgements back.
+constexpr double kKeepaliveSeconds = 1.0;
 constexpr int kPingsPerRegion = 3;
 constexpr size_t kClientPeers = net::kMaxRegions + 2;
-
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 bool ParseAddress(const std::string& text, ENetAddress& address) {
   const size_t colon = text.rfind(':');
@@ -98,6 +96,8 @@ class RoomClient::Impl {
     std::optional<uint32_t> cookie;
     double started = 0.0;
     double next_request = 0.0;
+    double last_heard = 0.0;
+    double last_keepalive = 0.0;
     bool welcomed = false;
     uint32_t ping_token = 0;
     double ping_sent = 0.0;
@@ -106,7 +106,7 @@ class RoomClient::Impl {
     bool ping_done = false;
   };
 
-  Impl() {
+  explicit Impl(const net::NetClock& clock) : clock_(clock) {
     static std::once_flag once;
     std::call_once(once, [] { enet_initialize(); });
     local_.is_local = true;
@@ -287,6 +287,8 @@ class RoomClient::Impl {
   }
 
  private:
+  double Now() const { return clock_.Now(); }
+
   template <typename T>
   static bool Contains(const std::vector<T*>& list, T* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -303,11 +305,19 @@ class RoomClient::Impl {
     return true;
   }
 
-  // Cookie replies arrive on the ENet socket before ENet parses them.
+  // Every datagram passes here before ENet parses it: it shows that its link is alive, and cookie
+  // replies are taken out.
   static int Intercept(ENetHost* host, ENetEvent*) {
     Impl* self = active_;
     if (!self) {
       return 0;
+    }
+    const double now = self->Now();
+    for (auto& link : self->links_) {
+      if (link->stage == Stage::kConnected && link->address.host == host->receivedAddress.host &&
+          link->address.port == host->receivedAddress.port) {
+        link->last_heard = now;
+      }
     }
     const std::optional<uint32_t> cookie = net::DecodeCookieReply(
         std::span<const uint8_t>(host->receivedData, host->receivedDataLength));
@@ -405,7 +415,7 @@ class RoomClient::Impl {
     }
     const std::vector<uint8_t> bytes = net::Encode(message);
     // What the server could not read would cost the session; refuse it here instead.
-    if (bytes.size() > net::kMaxMessageBytes || !net::Decode(bytes)) {
+    if (bytes.empty() || bytes.size() > net::kMaxMessageBytes) {
       Log::Warning("[Net] message of {0} bytes is over the protocol's limits, not sent",
                    bytes.size());
       return false;
@@ -519,6 +529,17 @@ class RoomClient::Impl {
           link.next_request = now + kCookieResendSeconds;
         }
       }
+      if (link.stage == Stage::kConnected && link.peer) {
+        if (now - link.last_heard > settings_.peer_timeout_max_ms / 1000.0) {
+          Log::Info("[Net] the room service went silent");
+          OnLinkLost(link, DisconnectCause::kTimeout);
+          return true;
+        }
+        if (now - link.last_keepalive >= kKeepaliveSeconds) {
+          enet_peer_ping(link.peer);
+          link.last_keepalive = now;
+        }
+      }
       const bool waiting = link.stage != Stage::kConnected ||
                            (link.role != Role::kPing && !link.welcomed) ||
                            (link.role == Role::kPing && !link.ping_done);
@@ -532,6 +553,8 @@ class RoomClient::Impl {
 
   void OnLinkConnected(Link& link) {
     link.stage = Stage::kConnected;
+    link.last_heard = Now();
+    link.last_keepalive = link.last_heard;
     if (link.role == Role::kPing) {
       SendPing(link);
       return;
@@ -817,6 +840,7 @@ class RoomClient::Impl {
 
   static thread_local Impl* active_;
 
+  const net::NetClock& clock_;
   AppSettings settings_;
   ENetHost* host_ = nullptr;
   std::vector<std::unique_ptr<Link>> links_;
@@ -832,7 +856,7 @@ class RoomClient::Impl {
 
 thread_local RoomClient::Impl* RoomClient::Impl::active_ = nullptr;
 
-RoomClient::RoomClient() : impl_(std::make_unique<Impl>()) {}
+RoomClient::RoomClient(const net::NetClock& clock) : impl_(std::make_unique<Impl>(clock)) {}
 RoomClient::~RoomClient() = default;
 
 bool RoomClient::Connect(const AppSettings& settings) {

@@ -6,13 +6,15 @@
 // Service() for both) on its main thread, and every callback runs inside those calls.
 // Callback targets and event listeners may be added or removed at any time, also from inside a
 // callback: an added target is called from the next dispatch on, a removed one is not called again;
-// adding or removing twice is harmless.
+// adding or removing twice is harmless. Connect timeouts, keepalives and silence detection run on
+// the clock given at construction (the steady clock unless a test passes its own).
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/net/protocol/net_clock.h"
 #include "platform/net/room_callbacks.h"
 #include "platform/net/room_types.h"
 
@@ -20,7 +22,8 @@ namespace kestrel {
 
 class RoomClient {
  public:
-  RoomClient();
+  // `clock` must outlive the client.
+  explicit RoomClient(const net::NetClock& clock = net::SteadyClock::Instance());
   ~RoomClient();
   RoomClient(const RoomClient&) = delete;
   RoomClient& operator=(const RoomClient&) = delete;

@@ -1,12 +1,9 @@
 // The client's behaviour that needs no server: refused calls, local disconnects and failed
-// connects.
+// connects. Time is a manual clock, so a connect timeout passes when the test says so.
 
 #include "platform/net/room_client.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 #include "platform/core/log.h"
 
@@ -49,7 +46,8 @@ TEST(RoomClientTest, RefusesUnusableAddressesAndOperationsOutsideTheirState) {
 
 TEST(RoomClientTest, AServerThatNeverAnswersEndsInAConnectFailure) {
   LogCapture capture;
-  RoomClient client;
+  net::ManualClock clock;
+  RoomClient client(clock);
   Recorder recorder;
   client.AddCallbackTarget(&recorder);
   // A port nobody listens on: cookie requests go unanswered.
@@ -57,11 +55,14 @@ TEST(RoomClientTest, AServerThatNeverAnswersEndsInAConnectFailure) {
   ASSERT_TRUE(client.Connect(settings));
   EXPECT_EQ(client.State(), ClientState::kConnectingToNameServer);
   EXPECT_FALSE(client.Connect(settings));
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (recorder.causes.empty() && std::chrono::steady_clock::now() < end) {
+  for (int i = 0; i < 29; ++i) {
+    clock.Advance(0.01);
     client.Service();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  EXPECT_TRUE(recorder.causes.empty()) << "still within the connect timeout";
+  EXPECT_EQ(client.State(), ClientState::kConnectingToNameServer);
+  clock.Advance(0.02);
+  client.Service();
   ASSERT_EQ(recorder.causes.size(), 1u);
   EXPECT_EQ(recorder.causes[0], DisconnectCause::kConnectFailed);
   EXPECT_EQ(recorder.connected, 0);
