@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -55,6 +56,7 @@ class Localization {
  private:
   using Table = std::unordered_map<std::string, std::string>;
   const Table* TableOf(std::string_view language) const;
+  bool LoadDocument(std::string_view language, const nlohmann::json& root, std::string_view source);
 
   std::unordered_map<std::string, Table> tables_;
   std::string language_ = "English";

@@ -374,6 +374,13 @@ TEST_F(SceneTest, BadFilesListEveryProblemWithFileObjectAndField) {
   const Case cases[] = {
       {"syntax",
        {"bad_scenes/syntax.scene.json: line 3, column 40: syntax error while parsing object key"}},
+      {"overflow",
+       {"bad_scenes/overflow.scene.json: line 2, column 47: number overflow parsing '1e400'"}},
+      {"out_of_range_float",
+       {"bad_scenes/out_of_range_float.scene.json: object \"Far\": field \"position\": number "
+        "at index 1 is out of range",
+        "bad_scenes/out_of_range_float.scene.json: object \"Huge\": field \"scale\": number at "
+        "index 2 is out of range"}},
       {"unknown_kind",
        {"bad_scenes/unknown_kind.scene.json: object \"Player\": field \"Jetpack\": unknown "
         "component kind"}},

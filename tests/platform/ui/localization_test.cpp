@@ -73,13 +73,21 @@ TEST(Localization, BadTablesAreLoggedByNameAndChangeNothing) {
   EXPECT_FALSE(localization.LoadTable("English", "{not json", "english.json"));
   EXPECT_FALSE(localization.LoadTable("English", R"({"texts": []})", "english.json"));
   EXPECT_FALSE(localization.LoadTable("Elvish", R"({"texts": {}})", "elvish.json"));
-  EXPECT_EQ(capture.Count("english.json"), 2u);
+  // Numbers no double holds and bytes that are not UTF-8 are bad text like any other.
+  EXPECT_FALSE(localization.LoadTable("English", R"({"texts": {"a": 1e400}})", "english.json"));
+  EXPECT_FALSE(localization.LoadTable("English", "{\"texts\": {\"a\": \"\xff\"}}", "english.json"));
+  EXPECT_EQ(capture.Count("english.json"), 4u);
   EXPECT_EQ(capture.Count("not an interface language"), 1u);
   EXPECT_EQ(localization.Get("a"), "A");
   // One wrong value skips that key only.
   EXPECT_TRUE(localization.LoadTable("English", R"({"texts": {"a": 3, "b": "B"}})", "e.json"));
   EXPECT_EQ(capture.Count("texts.a is not a string"), 1u);
   EXPECT_EQ(localization.Get("b"), "B");
+  // A key given twice keeps the later text and is named.
+  EXPECT_TRUE(
+      localization.LoadTable("English", R"({"texts": {"b": "B1", "b": "B2"}})", "twice.json"));
+  EXPECT_EQ(capture.Count("twice.json: key \"b\" given twice in /texts"), 1u);
+  EXPECT_EQ(localization.Get("b"), "B2");
   EXPECT_EQ(localization.LoadDirectory("/nonexistent"), 0);
   EXPECT_EQ(capture.Count("table missing: /nonexistent/english.json"), 1u);
 }
