@@ -239,7 +239,9 @@ int RunDevRun(const CommandLine& options) {
     report["alerts"] = std::move(alerts);
     report["log"] = std::move(log);
     std::ofstream out(plan.report, std::ios::binary | std::ios::trunc);
-    out << report.dump(2) << '\n';
+    // Log lines may carry bytes that are not UTF-8 (a file name from the command line, a peer's
+    // text); they become U+FFFD rather than stop the report.
+    out << report.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
     out.close();
     if (!out) {
       Log::Error("[DevRun] the report {0} could not be written", plan.report);

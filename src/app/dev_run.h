@@ -13,7 +13,8 @@
 //                     "speed", "altitude", "flying", "crashed", "throttle", "roll_input",
 //                     "pitch_input", "post_stall"},
 //   "alerts": [warning and error lines], "log": [{"level": "info|warning|error", "text"}]}
-// The plane is the first flight model in the world.
+// The plane is the first flight model in the world. Bytes of the log that are not UTF-8 are
+// written as U+FFFD.
 
 #include <string>
 #include <vector>
