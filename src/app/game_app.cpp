@@ -22,6 +22,7 @@
 #include "platform/scene/scene_content_check.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/time_source.h"
+#include "platform/ui/localization.h"
 
 namespace kestrel::app {
 namespace {
@@ -97,6 +98,13 @@ int CheckContentFolder(const CommandLine& options) {
   }
   RegisterAllKinds();
   std::vector<std::string> problems = CheckContent(folder);
+  std::error_code error;
+  if (std::filesystem::is_directory(folder / kLocalizationFolder, error)) {
+    for (std::string& problem :
+         Localization::CheckDirectory((folder / kLocalizationFolder).string())) {
+      problems.push_back(std::move(problem));
+    }
+  }
   for (const std::string& problem : problems) {
     std::fprintf(stderr, "%s\n", problem.c_str());
   }

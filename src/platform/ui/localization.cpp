@@ -13,13 +13,51 @@ bool Localization::IsLanguageName(std::string_view name) {
   return std::find(kLanguageNames.begin(), kLanguageNames.end(), name) != kLanguageNames.end();
 }
 
+namespace {
+
+// directory/english.json for English.
+std::string TablePath(const std::string& directory, std::string_view language) {
+  std::string file(language);
+  std::transform(file.begin(), file.end(), file.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return directory + "/" + file + ".json";
+}
+
+}  // namespace
+
+std::vector<std::string> Localization::CheckDirectory(const std::string& directory) {
+  std::vector<std::string> problems;
+  Localization localization;
+  {
+    LogCapture capture;
+    localization.LoadDirectory(directory);
+    for (const LogLine& line : capture.Lines()) {
+      if (line.level != LogLevel::kInfo) {
+        problems.push_back(line.text);
+      }
+    }
+  }
+  const std::vector<std::string> english = localization.Keys("English");
+  for (std::string_view language : kLanguageNames) {
+    const std::vector<std::string> keys = localization.Keys(language);
+    // A table that did not load is reported above; its keys are not missing one by one.
+    if (keys.empty()) {
+      continue;
+    }
+    for (const std::string& key : english) {
+      if (!std::binary_search(keys.begin(), keys.end(), key)) {
+        problems.push_back("[Localization] " + TablePath(directory, language) + ": no text for \"" +
+                           key + "\" (English has one)");
+      }
+    }
+  }
+  return problems;
+}
+
 int Localization::LoadDirectory(const std::string& directory) {
   int loaded = 0;
   for (std::string_view language : kLanguageNames) {
-    std::string file(language);
-    std::transform(file.begin(), file.end(), file.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string path = directory + "/" + file + ".json";
+    const std::string path = TablePath(directory, language);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
       Log::Warning("[Localization] table missing: {0}", path);

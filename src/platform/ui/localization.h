@@ -32,6 +32,10 @@ class Localization {
   // file of each listed language, in lower case). Missing or broken files are logged by path and
   // leave that language empty. Returns how many tables loaded.
   int LoadDirectory(const std::string& directory);
+  // The content check of a table folder: every line that loading it logs (bad JSON, keys given
+  // twice, texts that are not strings, a missing table), and every key English has that another
+  // table lacks, as one text each naming the file. Empty when the tables are sound.
+  static std::vector<std::string> CheckDirectory(const std::string& directory);
   // One language's table from JSON text {"language": "...", "texts": {"key": "text", ...}};
   // `source` names the text in log lines. False (and nothing changes) for bad input.
   bool LoadTable(std::string_view language, std::string_view json_text, std::string_view source);

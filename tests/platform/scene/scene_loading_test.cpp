@@ -522,15 +522,22 @@ TEST_F(SceneTest, TemplatesAreOnePerPathHeldByTheirSceneAndClonable) {
   }
 }
 
-TEST(ContentCheckTest, ListsProblemsOfEverySceneTemplateAndAsset) {
+TEST(ContentCheckTest, ListsProblemsOfEverySceneTemplateAssetAndTable) {
   RegisterTestKinds();
   std::vector<std::string> problems = CheckContent(kFixtures / "check");
   const std::vector<std::string> expected = {
       "scenes/Bad.scene.json: object \"Tower\": field \"TestPilot.rank\": expected a whole number",
       "scenes/catalog.json: scene Gone: file scenes/Gone.scene.json is missing",
       "scenes/Stray.scene.json: not listed in scenes/catalog.json",
+      // Tables and interface layouts are read as JSON; the text tables are left to their reader.
+      "scenes/Panel.ui.json: key \"name\" given twice in /objects/0",
+      "tables/broken.json: line 1, column 16: syntax error while parsing value - unexpected ']'; "
+      "expected '[', '{', or a literal",
+      "tables/twice.json: key \"name\" given twice in /rows/0",
       "[Resources] Planes/bad.template.json: object \"Jet\": field \"Jetpack\": unknown component "
       "kind",
+      "[Resources] Data/bad.asset.json: key \"kind\" given twice in the top object; the last one "
+      "is used",
       "[Resources] Data/bad.asset.json: field \"names\": expected an array",
       "[Resources] Data/bad.asset.json: not loaded",
   };
