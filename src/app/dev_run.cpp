@@ -8,9 +8,8 @@
 
 #include "aircraft/flight_controller.h"
 #include "aircraft/vehicle.h"
-#include "app/chase_view.h"
-#include "app/desk_pilot.h"
 #include "app/game_app.h"
+#include "app/stand_ins.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/data_asset.h"
 #include "platform/core/log.h"
@@ -18,7 +17,6 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
-#include "platform/render/camera.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
 
@@ -121,20 +119,6 @@ json PlaneReport(World& world) {
       {"pitch_input", flight.GetPitchInput()},
       {"post_stall", flight.PostStallRunning()},
   };
-}
-
-// What the game has no parts for yet, so that a person can fly and see: controls from the desk
-// whenever the scene has a gameplay controller, and a chase camera when the run draws pictures
-// and the scene brings no camera.
-void AddStandIns(World& world, bool drawing) {
-  Object& stand_ins = world.CreateObject("DevRunStandIns");
-  stand_ins.AddComponent<DeskPilot>();
-  if (drawing && world.FindComponent<Camera>() == nullptr) {
-    stand_ins.AddComponent<ChaseView>();
-    Log::Info(
-        "[DevRun] the scene has no camera: a chase view follows the plane. W/S pitch, A/D roll, "
-        "Q/E rudder, Shift/Control throttle, B brakes, Space launches from the carrier");
-  }
 }
 
 }  // namespace
