@@ -10,6 +10,7 @@
 #include "app/demo_view.h"
 #include "app/display.h"
 #include "app/registration.h"
+#include "app/stand_ins.h"
 #include "multiplayer/room_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
@@ -22,6 +23,7 @@
 #include "platform/scene/scene_content_check.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/time_source.h"
+#include "platform/ui/localization.h"
 
 namespace kestrel::app {
 namespace {
@@ -97,6 +99,13 @@ int CheckContentFolder(const CommandLine& options) {
   }
   RegisterAllKinds();
   std::vector<std::string> problems = CheckContent(folder);
+  std::error_code error;
+  if (std::filesystem::is_directory(folder / kLocalizationFolder, error)) {
+    for (std::string& problem :
+         Localization::CheckDirectory((folder / kLocalizationFolder).string())) {
+      problems.push_back(std::move(problem));
+    }
+  }
   for (const std::string& problem : problems) {
     std::fprintf(stderr, "%s\n", problem.c_str());
   }
@@ -208,6 +217,10 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
       if (built_result != 0) {
         result = built_result;
         break;
+      }
+      // A run that adds its own parts (the developer run) places the stand-ins itself.
+      if (!hooks.scene_ready && display && HasGameplay(world)) {
+        AddStandIns(world, true);
       }
       if (hooks.scene_ready) {
         result = hooks.scene_ready(world);

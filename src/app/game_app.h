@@ -47,7 +47,8 @@ int RunGame(const CommandLine& options, const RunHooks& hooks);
 // The showcase view (window, or offscreen with --offscreen) with its sound, on the content folder.
 int RunShowcase(const CommandLine& options);
 
-// Runs the content check over the content folder and prints every problem. 0 when sound.
+// Runs the content check over the content folder, and the interface's text tables when it has
+// them, and prints every problem. 0 when sound.
 int CheckContentFolder(const CommandLine& options);
 
 }  // namespace kestrel::app

@@ -88,6 +88,26 @@ TEST_F(DevRunTest, RunsTheSceneWithOverridesAndScriptedInputsAndReports) {
   EXPECT_TRUE(saw_info);
 }
 
+// File names are bytes, not text: a content folder whose name is not UTF-8 shows up in the run's
+// log lines (the interface's missing language tables name their path), and the report must
+// still be written, with those bytes replaced.
+TEST_F(DevRunTest, TheReportIsWrittenWhenLogLinesAreNotUtf8) {
+  const fs::path content = dir_ / "content\xff\xfe";
+  fs::copy(fs::path(KESTREL_TEST_FIXTURES) / "dev_run" / "content", content,
+           fs::copy_options::recursive);
+  const std::string run_file = WriteRun(json::object());
+  CommandLineResult parsed = ParseCommandLine({"--dev-run", run_file, "--assets", content.string(),
+                                               "--profile", (dir_ / "profile.db").string()});
+  ASSERT_EQ(parsed.error, "");
+  LogCapture capture;
+  ASSERT_EQ(RunDevRun(parsed.options), 0);
+  ASSERT_TRUE(capture.Contains("content\xff\xfe"));
+  std::ifstream in(Report(), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("content\xef\xbf\xbd\xef\xbf\xbd"), std::string::npos);
+  EXPECT_TRUE(json::accept(text));
+}
+
 TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
   struct Case {
     json changes;

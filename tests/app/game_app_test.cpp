@@ -72,5 +72,26 @@ TEST_F(GameAppTest, ContentCheckPassesOnTheShippedContent) {
   EXPECT_EQ(CheckContentFolder(Options({})), 0);
 }
 
+TEST_F(GameAppTest, ContentCheckReadsTheTextTables) {
+  const std::filesystem::path content = dir_ / "content";
+  std::filesystem::create_directories(content / "scenes");
+  std::filesystem::create_directories(content / "localization");
+  std::ofstream(content / "scenes" / "catalog.json") << R"({"scenes": []})";
+  auto write_tables = [&](const std::string& english) {
+    for (const char* name : {"english", "italian", "french", "german", "spanish", "portuguese",
+                             "turkish", "indonesian", "japanese", "hindi"}) {
+      std::ofstream(content / "localization" / (std::string(name) + ".json"))
+          << (name == std::string("english") ? english : R"({"texts": {"a": "A"}})");
+    }
+  };
+  const std::vector<std::string> assets = {"--assets", content.string()};
+  write_tables(R"({"texts": {"a": "A"}})");
+  EXPECT_EQ(CheckContentFolder(Options(assets)), 0);
+  write_tables(R"({"texts": {"a": "A", "a": "B"}})");
+  EXPECT_EQ(CheckContentFolder(Options(assets)), 1);
+  write_tables(R"({"texts": {"a": "A", "b": "B"}})");
+  EXPECT_EQ(CheckContentFolder(Options(assets)), 1) << "the other tables lack \"b\"";
+}
+
 }  // namespace
 }  // namespace kestrel::app

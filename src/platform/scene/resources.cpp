@@ -74,6 +74,7 @@ std::shared_ptr<DataAsset> LoadDataAsset(const ResourceRequest& request) {
     Log::Error("[Resources] {0}: {1}", request.file_name, read.error);
     return nullptr;
   }
+  WarnDuplicateKeys(read, "[Resources]", request.file_name);
   const nlohmann::json& json = read.value;
   if (!json.is_object() || !json.contains("kind") || !json["kind"].is_string()) {
     Log::Error("[Resources] {0}: field \"kind\": expected the asset's kind as a string",

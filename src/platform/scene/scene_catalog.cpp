@@ -22,6 +22,7 @@ std::vector<ContentError> SceneCatalog::Load() {
   if (!read.Ok()) {
     errors.push_back({kFile, "", "", read.error});
   } else {
+    WarnDuplicateKeys(read, "[Scenes]", kFile);
     errors = Parse(read.value, kFile);
   }
   for (const ContentError& error : errors) {

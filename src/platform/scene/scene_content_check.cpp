@@ -6,6 +6,7 @@
 #include "platform/core/data_asset.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/scene/json_file.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_catalog.h"
@@ -93,6 +94,20 @@ std::vector<std::string> CheckContent(const std::filesystem::path& root) {
       Resources::Load<DataAsset>(file.substr(0, file.size() - kAsset.size()));
     }
     Resources::Clear();
+    for (const std::string& file : FilesEndingIn(root, ".json")) {
+      if (EndsWith(file, ".scene.json") || EndsWith(file, kTemplate) || EndsWith(file, kAsset) ||
+          file == SceneCatalog::kFile ||
+          file.rfind(std::string(kLocalizationFolder) + "/", 0) == 0) {
+        continue;
+      }
+      JsonFileResult read = ReadJsonFile(root / file);
+      if (!read.Ok()) {
+        add(file + ": " + read.error);
+      }
+      for (const std::string& duplicate : read.duplicate_keys) {
+        add(file + ": " + duplicate);
+      }
+    }
   }
   for (const LogLine& line : capture.Lines()) {
     if (line.level != LogLevel::kInfo) {

@@ -51,7 +51,10 @@ class Parser {
                   JsonTypeName(value[i]));
         return false;
       }
-      out[i] = value[i].get<float>();
+      if (!JsonToFloat(value[i], out[i])) {
+        Error(path, key, "number at index " + std::to_string(i) + " is out of range");
+        return false;
+      }
     }
     return true;
   }
@@ -243,6 +246,7 @@ SceneParseResult ReadSceneDescription(const std::string& file_name,
     result.errors.push_back({file_name, "", "", read.error});
     return result;
   }
+  WarnDuplicateKeys(read, "[Scenes]", file_name);
   return ParseSceneDescription(std::move(read.value), file_name);
 }
 

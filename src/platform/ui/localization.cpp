@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
+#include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/scene/json_file.h"
 
 namespace kestrel {
 
@@ -14,21 +13,63 @@ bool Localization::IsLanguageName(std::string_view name) {
   return std::find(kLanguageNames.begin(), kLanguageNames.end(), name) != kLanguageNames.end();
 }
 
+namespace {
+
+// directory/english.json for English.
+std::string TablePath(const std::string& directory, std::string_view language) {
+  std::string file(language);
+  std::transform(file.begin(), file.end(), file.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return directory + "/" + file + ".json";
+}
+
+}  // namespace
+
+std::vector<std::string> Localization::CheckDirectory(const std::string& directory) {
+  std::vector<std::string> problems;
+  Localization localization;
+  {
+    LogCapture capture;
+    localization.LoadDirectory(directory);
+    for (const LogLine& line : capture.Lines()) {
+      if (line.level != LogLevel::kInfo) {
+        problems.push_back(line.text);
+      }
+    }
+  }
+  const std::vector<std::string> english = localization.Keys("English");
+  for (std::string_view language : kLanguageNames) {
+    const std::vector<std::string> keys = localization.Keys(language);
+    // A table that did not load is reported above; its keys are not missing one by one.
+    if (keys.empty()) {
+      continue;
+    }
+    for (const std::string& key : english) {
+      if (!std::binary_search(keys.begin(), keys.end(), key)) {
+        problems.push_back("[Localization] " + TablePath(directory, language) + ": no text for \"" +
+                           key + "\" (English has one)");
+      }
+    }
+  }
+  return problems;
+}
+
 int Localization::LoadDirectory(const std::string& directory) {
   int loaded = 0;
   for (std::string_view language : kLanguageNames) {
-    std::string file(language);
-    std::transform(file.begin(), file.end(), file.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string path = directory + "/" + file + ".json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const std::string path = TablePath(directory, language);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
       Log::Warning("[Localization] table missing: {0}", path);
       continue;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (LoadTable(language, text.str(), path)) {
+    JsonFileResult read = ReadJsonFile(path);
+    if (!read.Ok()) {
+      Log::Error("[Localization] {0}: {1}", path, read.error);
+      continue;
+    }
+    WarnDuplicateKeys(read, "[Localization]", path);
+    if (LoadDocument(language, read.value, path)) {
       ++loaded;
     }
   }
@@ -37,15 +78,19 @@ int Localization::LoadDirectory(const std::string& directory) {
 
 bool Localization::LoadTable(std::string_view language, std::string_view json_text,
                              std::string_view source) {
-  if (!IsLanguageName(language)) {
-    Log::Error("[Localization] {0}: \"{1}\" is not an interface language", source, language);
+  JsonFileResult read = ParseJsonText(json_text);
+  if (!read.Ok()) {
+    Log::Error("[Localization] {0}: not valid JSON ({1})", source, read.error);
     return false;
   }
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(json_text);
-  } catch (const nlohmann::json::parse_error& error) {
-    Log::Error("[Localization] {0}: not valid JSON ({1})", source, error.what());
+  WarnDuplicateKeys(read, "[Localization]", source);
+  return LoadDocument(language, read.value, source);
+}
+
+bool Localization::LoadDocument(std::string_view language, const nlohmann::json& root,
+                                std::string_view source) {
+  if (!IsLanguageName(language)) {
+    Log::Error("[Localization] {0}: \"{1}\" is not an interface language", source, language);
     return false;
   }
   if (!root.is_object() || !root.contains("texts") || !root["texts"].is_object()) {

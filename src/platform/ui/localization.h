@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,6 +32,10 @@ class Localization {
   // file of each listed language, in lower case). Missing or broken files are logged by path and
   // leave that language empty. Returns how many tables loaded.
   int LoadDirectory(const std::string& directory);
+  // The content check of a table folder: every line that loading it logs (bad JSON, keys given
+  // twice, texts that are not strings, a missing table), and every key English has that another
+  // table lacks, as one text each naming the file. Empty when the tables are sound.
+  static std::vector<std::string> CheckDirectory(const std::string& directory);
   // One language's table from JSON text {"language": "...", "texts": {"key": "text", ...}};
   // `source` names the text in log lines. False (and nothing changes) for bad input.
   bool LoadTable(std::string_view language, std::string_view json_text, std::string_view source);
@@ -55,6 +60,7 @@ class Localization {
  private:
   using Table = std::unordered_map<std::string, std::string>;
   const Table* TableOf(std::string_view language) const;
+  bool LoadDocument(std::string_view language, const nlohmann::json& root, std::string_view source);
 
   std::unordered_map<std::string, Table> tables_;
   std::string language_ = "English";

@@ -374,6 +374,13 @@ TEST_F(SceneTest, BadFilesListEveryProblemWithFileObjectAndField) {
   const Case cases[] = {
       {"syntax",
        {"bad_scenes/syntax.scene.json: line 3, column 40: syntax error while parsing object key"}},
+      {"overflow",
+       {"bad_scenes/overflow.scene.json: line 2, column 47: number overflow parsing '1e400'"}},
+      {"out_of_range_float",
+       {"bad_scenes/out_of_range_float.scene.json: object \"Far\": field \"position\": number "
+        "at index 1 is out of range",
+        "bad_scenes/out_of_range_float.scene.json: object \"Huge\": field \"scale\": number at "
+        "index 2 is out of range"}},
       {"unknown_kind",
        {"bad_scenes/unknown_kind.scene.json: object \"Player\": field \"Jetpack\": unknown "
         "component kind"}},
@@ -515,15 +522,22 @@ TEST_F(SceneTest, TemplatesAreOnePerPathHeldByTheirSceneAndClonable) {
   }
 }
 
-TEST(ContentCheckTest, ListsProblemsOfEverySceneTemplateAndAsset) {
+TEST(ContentCheckTest, ListsProblemsOfEverySceneTemplateAssetAndTable) {
   RegisterTestKinds();
   std::vector<std::string> problems = CheckContent(kFixtures / "check");
   const std::vector<std::string> expected = {
       "scenes/Bad.scene.json: object \"Tower\": field \"TestPilot.rank\": expected a whole number",
       "scenes/catalog.json: scene Gone: file scenes/Gone.scene.json is missing",
       "scenes/Stray.scene.json: not listed in scenes/catalog.json",
+      // Tables and interface layouts are read as JSON; the text tables are left to their reader.
+      "scenes/Panel.ui.json: key \"name\" given twice in /objects/0",
+      "tables/broken.json: line 1, column 16: syntax error while parsing value - unexpected ']'; "
+      "expected '[', '{', or a literal",
+      "tables/twice.json: key \"name\" given twice in /rows/0",
       "[Resources] Planes/bad.template.json: object \"Jet\": field \"Jetpack\": unknown component "
       "kind",
+      "[Resources] Data/bad.asset.json: key \"kind\" given twice in the top object; the last one "
+      "is used",
       "[Resources] Data/bad.asset.json: field \"names\": expected an array",
       "[Resources] Data/bad.asset.json: not loaded",
   };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "platform/core/log.h"
@@ -73,15 +75,57 @@ TEST(Localization, BadTablesAreLoggedByNameAndChangeNothing) {
   EXPECT_FALSE(localization.LoadTable("English", "{not json", "english.json"));
   EXPECT_FALSE(localization.LoadTable("English", R"({"texts": []})", "english.json"));
   EXPECT_FALSE(localization.LoadTable("Elvish", R"({"texts": {}})", "elvish.json"));
-  EXPECT_EQ(capture.Count("english.json"), 2u);
+  // Numbers no double holds and bytes that are not UTF-8 are bad text like any other.
+  EXPECT_FALSE(localization.LoadTable("English", R"({"texts": {"a": 1e400}})", "english.json"));
+  EXPECT_FALSE(localization.LoadTable("English", "{\"texts\": {\"a\": \"\xff\"}}", "english.json"));
+  EXPECT_EQ(capture.Count("english.json"), 4u);
   EXPECT_EQ(capture.Count("not an interface language"), 1u);
   EXPECT_EQ(localization.Get("a"), "A");
   // One wrong value skips that key only.
   EXPECT_TRUE(localization.LoadTable("English", R"({"texts": {"a": 3, "b": "B"}})", "e.json"));
   EXPECT_EQ(capture.Count("texts.a is not a string"), 1u);
   EXPECT_EQ(localization.Get("b"), "B");
+  // A key given twice keeps the later text and is named.
+  EXPECT_TRUE(
+      localization.LoadTable("English", R"({"texts": {"b": "B1", "b": "B2"}})", "twice.json"));
+  EXPECT_EQ(capture.Count("twice.json: key \"b\" given twice in /texts"), 1u);
+  EXPECT_EQ(localization.Get("b"), "B2");
   EXPECT_EQ(localization.LoadDirectory("/nonexistent"), 0);
   EXPECT_EQ(capture.Count("table missing: /nonexistent/english.json"), 1u);
+}
+
+TEST(Localization, TheContentCheckNamesEveryBadTableAndMissingText) {
+  const std::filesystem::path dir =
+      std::filesystem::path(KESTREL_TEST_OUTPUT) / "localization" / "check";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::pair<const char*, const char*> tables[] = {
+      {"english", R"({"texts": {"a": "A", "b": "B"}})"},
+      {"french", R"({"texts": {"a": "A"}})"},
+      {"german", R"({"texts": {"a": "A", "b": "B", "a": "Ä"}})"},
+      {"italian", R"({"texts": {"a": "A", "b": 1e400}})"},
+      {"spanish", R"({"texts": {"a": "A", "b": 2}})"},
+  };
+  for (const auto& [name, text] : tables) {
+    std::ofstream(dir / (std::string(name) + ".json")) << text;
+  }
+  const std::string d = dir.string();
+  const std::vector<std::string> problems = Localization::CheckDirectory(d);
+  auto has = [&problems](const std::string& text) {
+    return std::find(problems.begin(), problems.end(), text) != problems.end();
+  };
+  EXPECT_TRUE(has("[Localization] " + d + "/french.json: no text for \"b\" (English has one)"));
+  EXPECT_TRUE(has("[Localization] " + d +
+                  "/german.json: key \"a\" given twice in /texts; the last one is used"));
+  EXPECT_TRUE(has("[Localization] " + d +
+                  "/italian.json: line 1, column 31: number overflow parsing '1e400'"));
+  EXPECT_TRUE(has("[Localization] " + d + "/spanish.json: texts.b is not a string; skipped"));
+  EXPECT_TRUE(has("[Localization] " + d + "/spanish.json: no text for \"b\" (English has one)"));
+  EXPECT_TRUE(has("[Localization] table missing: " + d + "/hindi.json"));
+  // Five tables missing, four problems above and the missing text in French.
+  EXPECT_EQ(problems.size(), 5u + 4u + 1u) << testing::PrintToString(problems);
+
+  EXPECT_EQ(Localization::CheckDirectory(kTables), std::vector<std::string>());
 }
 
 TEST(Localization, SwitchingLanguageRefreshesEveryLabelAtOnce) {
