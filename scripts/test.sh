@@ -43,6 +43,9 @@ build/bin/kestrel --scene WidgetGallery --offscreen --frames 3 \
 echo "== offscreen carrier launch"
 build/bin/kestrel --dev-run tools/dev-runs/carrier_launch.json --offscreen \
   --profile build/test-output/carrier-profile.db --screenshot build/test-output/carrier_launch.png
+echo "== offscreen gameplay scene"
+build/bin/kestrel --scene Gameplay --offscreen --frames 60 \
+  --profile build/test-output/gameplay-profile.db --screenshot build/test-output/gameplay.png
 
 # Any failure above has already stopped the script.
 echo "tests: ${passed} passed, 0 failed"
