@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/play_state.h"
 #include "core/profile_keys.h"
 #include "core/settings.h"
 #include "platform/audio/audio_source.h"
@@ -40,6 +41,8 @@ constexpr std::uint32_t kLogDecal = 1u << 9;
 constexpr std::uint32_t kLogWeapons = 1u << 10;
 constexpr std::uint32_t kLogArmor = 1u << 11;
 constexpr std::uint32_t kLogSync = 1u << 12;
+constexpr std::uint32_t kLogCameras = 1u << 13;
+constexpr std::uint32_t kLogInterface = 1u << 14;
 
 constexpr IntKey kPartKeys[VehicleTuningParts::kPartCount] = {
     ProfileKeys::kTuningWings,  ProfileKeys::kTuningFuselage, ProfileKeys::kTuningCockpit,
@@ -97,12 +100,39 @@ void Vehicle::LogOnce(std::uint32_t bit, const std::string& text) const {
   }
 }
 
-VehicleGameplayHost* Vehicle::Host(const char* what) const {
-  VehicleGameplayHost* host = main.Get();
-  if (host == nullptr) {
+GameplayLink* Vehicle::Gameplay(const char* what) const {
+  GameplayLink* gameplay = main.Get();
+  if (gameplay == nullptr) {
     Log::Warning("[Vehicle] gameplay controller not available: plane {0} skips {1}", veh_id, what);
   }
-  return host;
+  return gameplay;
+}
+
+void Vehicle::UseCamera(bool crash) {
+  if (CameraRigLink* rig = cameraController.Get()) {
+    if (crash) {
+      rig->CrashCamera();
+    } else {
+      rig->ExteriorCamera();
+    }
+  } else {
+    LogOnce(kLogCameras,
+            Log::Format("[Vehicle] camera rig not available: plane {0} gets no crash or exterior "
+                        "camera",
+                        {veh_id}));
+  }
+}
+
+void Vehicle::Link(const PlaneLinks& links) {
+  main = links.main;
+  cameraController = links.cameraController;
+  uIManager = links.uIManager;
+  if (FlightController* flight = flightController.Get()) {
+    flight->main = links.main;
+    flight->cameraController = links.cameraController;
+    flight->uIManager = links.uIManager;
+    flight->radioVoice = links.radioVoice;
+  }
 }
 
 FlightController* Vehicle::Flight(const char* what) const {
@@ -460,8 +490,7 @@ void Vehicle::StopAllSounds() {
 
 void Vehicle::OnFrame() {
   const float frame_time = FrameSeconds();
-  VehicleGameplayHost* host = main.Get();
-  if (host != nullptr && host->PlayRunning() && !isMultiplayer) {
+  if (main && PlayState::Running() && !isMultiplayer) {
     WaterEffects(frame_time);
     DamageSmoke();
     CanopyStep(frame_time);
@@ -588,9 +617,20 @@ void Vehicle::RespawnStep() {
   } else {
     Log::Warning("[Vehicle] plane {0} has no respawn point; it respawns where it is", veh_id);
   }
-  main->ExteriorCamera();
-  main->ShowRespawning(false);
+  UseCamera(false);
+  ShowRespawning(false);
   respawn = false;
+}
+
+void Vehicle::ShowRespawning(bool respawning) {
+  if (FlightDisplayLink* ui = uIManager.Get()) {
+    ui->ShowRespawning(respawning);
+  } else {
+    LogOnce(kLogInterface,
+            Log::Format("[Vehicle] in-flight interface not available: plane {0} shows no respawn "
+                        "notice",
+                        {veh_id}));
+  }
 }
 
 void Vehicle::RefreshMaterials() {
@@ -610,11 +650,9 @@ void Vehicle::RefreshMaterials() {
 // ---- Each physics step: ground dust ----
 
 void Vehicle::OnStep() {
-  VehicleGameplayHost* host = main.Get();
   ParticleSystem* dust = undesmokeParticleSystem_.Get();
   Object* emitter = undesmokeParticleEmitterInstance_.Get();
-  if (host == nullptr || !host->PlayRunning() || isMultiplayer || dust == nullptr ||
-      emitter == nullptr) {
+  if (!main || !PlayState::Running() || isMultiplayer || dust == nullptr || emitter == nullptr) {
     return;
   }
   PhysicsWorld* physics = PhysicsWorld::Of(GetWorld());
@@ -656,7 +694,7 @@ void Vehicle::OnCollisionEnter(const Collision& collision) {
   if (flight == nullptr || !flight->isFlying) {
     return;
   }
-  if (const VehicleGameplayHost* host = main.Get(); host != nullptr && host->WinOrFail()) {
+  if (const GameplayLink* gameplay = main.Get(); gameplay != nullptr && gameplay->WinOrFail()) {
     return;
   }
   if (Settings::gameMode == Settings::GameModes::Multiplayer) {
@@ -675,7 +713,7 @@ void Vehicle::OnTriggerEnter(Collider& other) {
   if (flight == nullptr || !flight->isFlying) {
     return;
   }
-  if (const VehicleGameplayHost* host = main.Get(); host != nullptr && host->WinOrFail()) {
+  if (const GameplayLink* gameplay = main.Get(); gameplay != nullptr && gameplay->WinOrFail()) {
     return;
   }
   SpawnExplosion("waterimpact" + std::to_string(Random::Default().Range(0, 2)));
@@ -685,12 +723,10 @@ void Vehicle::OnTriggerEnter(Collider& other) {
     return;
   }
   SetShown(gameObject_Audios, false);
-  if (VehicleGameplayHost* host = Host("the crash camera and the failed mission")) {
-    host->CrashCamera();
-  }
+  UseCamera(true);
   crashed = true;
-  if (VehicleGameplayHost* host = main.Get()) {
-    host->JobComplete(false);
+  if (GameplayLink* gameplay = Gameplay("the failed mission")) {
+    gameplay->JobComplete(false);
   }
 }
 
@@ -703,10 +739,7 @@ void Vehicle::DestroyMe(bool hit_ground) {
   if (Object* wreck = gameObject_Crashed.Get()) {
     wreck->SetParent(nullptr, true);
   }
-  VehicleGameplayHost* host = Host("the crash camera and the failed mission");
-  if (host != nullptr) {
-    host->CrashCamera();
-  }
+  UseCamera(true);
   SetShown(gameObject_Audios, false);
   SetShown(gameObject_Interior, false);
   SetShown(gameObject_Pivot, false);
@@ -724,8 +757,8 @@ void Vehicle::DestroyMe(bool hit_ground) {
     }
   }
   crashed = true;
-  if (host != nullptr) {
-    host->JobComplete(false);
+  if (GameplayLink* gameplay = Gameplay("the failed mission")) {
+    gameplay->JobComplete(false);
   }
 }
 
@@ -734,23 +767,21 @@ void Vehicle::DestroyAndRespawn() {
   if (now - last_mp_destroy_time_ <= kRespawnDelay) {
     return;
   }
-  VehicleGameplayHost* host = Host("the battle death count, cameras and team points");
-  if (host != nullptr) {
-    host->AddMultiplayerDeath();
+  GameplayLink* gameplay = Gameplay("the battle death count and team points");
+  if (gameplay != nullptr) {
+    gameplay->AddMultiplayerDeath();
   }
   Log::Info("[Vehicle] DestroyAndRespawn called for vehicle ID: {0}", veh_id);
   SpawnExplosion("Explosion" + std::to_string(Random::Default().RangeInclusive(1, 3)));
   if (VehicleWeapons* weapons = Weapons("restoring health")) {
     weapons->SetHealth(100.0f * ArmorRatio());
   }
-  if (host != nullptr) {
-    host->CrashCamera();
-    host->ShowRespawning(true);
-  }
+  UseCamera(true);
+  ShowRespawning(true);
   death_time_ = now;
   last_mp_destroy_time_ = now;
-  if (host != nullptr) {
-    host->AddPointsToTeam();
+  if (gameplay != nullptr) {
+    gameplay->AddPointsToTeam();
   }
   respawn = true;
 }

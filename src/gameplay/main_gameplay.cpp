@@ -1,6 +1,7 @@
 #include "gameplay/main_gameplay.h"
 
 #include "aircraft/carrier.h"
+#include "aircraft/control_binding.h"
 #include "gameplay/survival_spawner.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
@@ -13,15 +14,9 @@ namespace kestrel::game {
 
 namespace {
 
-// One-time warnings of the host calls, which the plane may make every frame.
+// One-time warnings of the calls the plane may make every frame.
 enum LogBit : unsigned {
-  kLogCrashCamera = 1u << 0,
-  kLogExteriorCamera = 1u << 1,
-  kLogRespawning = 1u << 2,
-  kLogTeamPoints = 1u << 3,
-  kLogHighAltitude = 1u << 4,
-  kLogCalibrating = 1u << 5,
-  kLogSlider = 1u << 6,
+  kLogTeamPoints = 1u << 0,
 };
 
 std::string Text(int value) {
@@ -63,8 +58,6 @@ bool MainGameplay::IsTeamMate(std::optional<int> local_spawn_point_id, int bot_i
 
 void MainGameplay::OnCreate() {
   vehicles.assign(1, Handle<Vehicle>());
-  FlightHost::SetCurrent(this);
-  ControlHost::SetCurrent(this);
   World& world = GetWorld();
   if (Settings::gameMode == Settings::GameModes::Multiplayer) {
     Object* room_object = world.Find(GameplayRoomManager::kObjectName);
@@ -81,15 +74,6 @@ void MainGameplay::OnCreate() {
     achievementsWrapper = achievements->Handle();
   }
   StartRoutine(Init());
-}
-
-void MainGameplay::OnDestroy() {
-  if (FlightHost::Current() == this) {
-    FlightHost::SetCurrent(nullptr);
-  }
-  if (ControlHost::Current() == this) {
-    ControlHost::SetCurrent(nullptr);
-  }
 }
 
 Routine MainGameplay::Init() {
@@ -325,7 +309,7 @@ Routine MainGameplay::LoadLevel(int l) {
   if (!wave->radioText.empty()) {
     const std::string subtitle =
         "m" + Text(Settings::GetMap()) + "m" + Text(Settings::mission) + "l" + Text(level_id);
-    if (GameplayRadio* radio = radioVoice.Get()) {
+    if (RadioLink* radio = radioVoice.Get()) {
       radio->PlayText(subtitle);
     } else {
       Log::Warning("[MainGameplay] RadioVoice not available: subtitle {0} not shown", subtitle);
@@ -399,8 +383,10 @@ bool MainGameplay::SpawnPlayerPlane() {
     currVehicle = 0;
   }
   vehicles[static_cast<size_t>(currVehicle)] = vehicle;
-  vehicle->main = this;
+  vehicle->Link(PlaneLinks{this, cameraController, uIManager, radioVoice});
   vehicle->Init(Vehicle::kModeFlown);
+  BindFlightControls(GetWorld(), ControlLinks{vehicle->flightController, vehicle->weaponController,
+                                              cameraController, uIManager, widgetJoystick});
   return true;
 }
 
@@ -422,7 +408,8 @@ void MainGameplay::ParkOnSpawnPoint() {
     return;
   }
   // The catapult run gives the plane a new body when it leaves the deck.
-  if (FlightController* flight = CurrentFlight()) {
+  Vehicle* vehicle = CurrentVehicle();
+  if (FlightController* flight = vehicle != nullptr ? vehicle->flightController.Get() : nullptr) {
     if (RigidBody* body = flight->rb.Get()) {
       GetWorld().Destroy(body);
     }
@@ -540,14 +527,21 @@ void MainGameplay::LogMissing(unsigned bit, const char* text) const {
   }
 }
 
-// --- hosts -------------------------------------------------------------------------------------
+// --- what the player's plane asks of the controller -------------------------------------------
 
-bool MainGameplay::PlayRunning() const {
-  return global_go;
+bool MainGameplay::SpawnFromAir() const {
+  return spawnFromAir;
 }
 
 bool MainGameplay::WinOrFail() const {
   return win_or_fail;
+}
+
+void MainGameplay::JobComplete(bool win) {
+  time_win_or_fail = static_cast<float>(GetWorld().Time().UnscaledTime());
+  win_or_fail = true;
+  Log::Warning("[MainGameplay] result panel not available: the game ended {0}",
+               win ? "won" : "failed");
 }
 
 int MainGameplay::MapId() const {
@@ -557,13 +551,6 @@ int MainGameplay::MapId() const {
 Object* MainGameplay::RespawnPoint(int spawn_point_id) {
   Map* map_record = map.Get();
   return map_record != nullptr ? map_record->MultiplayerSpawnPointOrInit(spawn_point_id) : nullptr;
-}
-
-void MainGameplay::JobComplete(bool win) {
-  time_win_or_fail = static_cast<float>(GetWorld().Time().UnscaledTime());
-  win_or_fail = true;
-  Log::Warning("[MainGameplay] result panel not available: the game ended {0}",
-               win ? "won" : "failed");
 }
 
 void MainGameplay::AddMultiplayerDeath() {
@@ -578,105 +565,8 @@ void MainGameplay::AddPointsToTeam() {
   }
 }
 
-void MainGameplay::CrashCamera() {
-  if (GameplayCameraRig* rig = cameraController.Get()) {
-    rig->CrashCamera();
-  } else {
-    LogMissing(kLogCrashCamera, "CameraController not available: no crash camera");
-  }
-}
-
-void MainGameplay::ExteriorCamera() {
-  if (GameplayCameraRig* rig = cameraController.Get()) {
-    rig->ExteriorCamera();
-  } else {
-    LogMissing(kLogExteriorCamera, "CameraController not available: no exterior camera");
-  }
-}
-
-void MainGameplay::ShowRespawning(bool respawning) {
-  if (GameplayInterface* ui = uIManager.Get()) {
-    ui->ShowRespawning(respawning);
-  } else {
-    LogMissing(kLogRespawning, "UIManager not available: the respawn notice is not shown");
-  }
-}
-
-bool MainGameplay::SpawnFromAir() const {
-  return spawnFromAir;
-}
-
-bool MainGameplay::HasCameraRig() const {
-  return static_cast<bool>(cameraController);
-}
-
-bool MainGameplay::CameraZoomed() const {
-  GameplayCameraRig* rig = cameraController.Get();
-  return rig != nullptr && rig->Zoomed();
-}
-
-void MainGameplay::PlayHighAltitudeVoice() {
-  if (GameplayRadio* radio = radioVoice.Get()) {
-    radio->PlayHighAltitude();
-  } else {
-    LogMissing(kLogHighAltitude, "RadioVoice not available: no high-altitude line");
-  }
-}
-
-std::vector<TrackedMissile*> MainGameplay::EnemyMissiles() {
+std::vector<Handle<TrackedMissile>> MainGameplay::EnemyMissiles() const {
   return enemy_missiles;
-}
-
-FlightDisplay* MainGameplay::Display() {
-  return dynamic_cast<FlightDisplay*>(uIManager.Get());
-}
-
-bool MainGameplay::ControlsAvailable() const {
-  return controlsAvailable;
-}
-
-FlightController* MainGameplay::CurrentFlight() {
-  Vehicle* vehicle = CurrentVehicle();
-  return vehicle != nullptr ? vehicle->flightController.Get() : nullptr;
-}
-
-PlaneWeapons* MainGameplay::CurrentWeapons() {
-  Vehicle* vehicle = CurrentVehicle();
-  return vehicle != nullptr ? dynamic_cast<PlaneWeapons*>(vehicle->weaponController.Get())
-                            : nullptr;
-}
-
-CameraRig* MainGameplay::Cameras() {
-  return cameraController.Get();
-}
-
-ThumbStick* MainGameplay::Stick() {
-  return widgetJoystick.Get();
-}
-
-bool MainGameplay::HasInterface() const {
-  return static_cast<bool>(uIManager);
-}
-
-bool MainGameplay::AnyPanelActiveWithoutPausePanel() const {
-  GameplayInterface* ui = uIManager.Get();
-  return ui != nullptr && ui->AnyPanelActiveWithoutPausePanel();
-}
-
-void MainGameplay::ShowCalibratingTextFor2Seconds() {
-  if (GameplayInterface* ui = uIManager.Get()) {
-    ui->ShowCalibratingTextFor2Seconds();
-  } else {
-    LogMissing(kLogCalibrating, "UIManager not available: no calibrating text");
-  }
-}
-
-void MainGameplay::SetUpdateSliderThrottle(bool update) {
-  if (GameplayInterface* ui = uIManager.Get()) {
-    ui->SetUpdateSliderThrottle(update);
-  } else {
-    LogMissing(kLogSlider, "UIManager not available: the throttle slider is not driven");
-  }
 }
 
 }  // namespace kestrel::game

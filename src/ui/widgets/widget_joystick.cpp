@@ -21,7 +21,7 @@ float InterfaceScale(const Widget& widget, Vector2 axis) {
 }  // namespace
 
 WidgetJoystick::WidgetJoystick(const WidgetJoystick& other)
-    : Component(other), screen(other.screen), container(other.container), thumb(other.thumb) {}
+    : ThumbStick(other), screen(other.screen), container(other.container), thumb(other.thumb) {}
 
 WidgetJoystick::~WidgetJoystick() {
   Detach();

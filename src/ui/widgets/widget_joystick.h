@@ -12,12 +12,12 @@
 
 #include <string>
 
-#include "aircraft/control_host.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/math/vector.h"
 #include "platform/ui/ui_event.h"
 #include "platform/ui/widget.h"
+#include "ui/widgets/thumb_stick.h"
 
 namespace kestrel {
 class UiScreenComponent;
@@ -25,7 +25,7 @@ class UiScreenComponent;
 
 namespace kestrel::game {
 
-class WidgetJoystick : public Component, public ThumbStick {
+class WidgetJoystick : public ThumbStick {
  public:
   static constexpr float kFallbackRadius = 100.0f;
 
