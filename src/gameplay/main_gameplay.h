@@ -164,7 +164,27 @@ class MainGameplay : public GameplayLink {
   // The record on the object `name`, or null with the set-up stopped.
   template <typename T>
   T* FindRecord(const std::string& name);
+  // Set-up steps, in the order the routine takes them.
+  void HandOverFromTestFields();
+  // The campaign mission's time of day and rain, from the map collection.
+  void MissionLighting();
+  void BattleStartPoint(Map& map_record);
+  // Mission scene, start point and first wave scene; stops set-up when one is missing.
+  Routine LoadCampaign();
+  void TutorialStart(std::string& wave_key, std::string& wave_name);
+  // False (set-up stopped) when the carrier has no deck start.
+  bool CarrierStart(Mission& mission_record);
+  // A continued mission resumes in the air at the saved wave.
+  void ContinueStart(Mission& mission_record);
   bool SpawnPlayerPlane();
+  void SurvivalWave();
+  void BattleWave();
+  // The interface, instrument display and camera rig.
+  void InitFlightScreen();
+  void BattleOpening();
+  void CinematicOpening();
+  void TutorialOpening();
+  void OpenPlay();
   void ParkOnSpawnPoint();
   void WaveProgression();
   // Stops set-up and heads back to the menu.
