@@ -16,6 +16,10 @@ void InputButtons::OnPress(bool isDown) {
     }
     return;
   }
+  // A crashed plane fires nothing and turns no more; a release still lets go of the gun.
+  if (plane->IsDown() && isDown) {
+    return;
+  }
 
   if (!isDown) {
     if (machinegun) {

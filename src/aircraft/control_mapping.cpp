@@ -86,6 +86,9 @@ void NintendoController::OnFrame() {
     }
     return;
   }
+  if (plane->IsDown()) {
+    return;
+  }
   if (Settings::GetControlsMobile() == 0) {
     MapStick(*plane);
   } else {

@@ -13,7 +13,7 @@ void ThrottleSlider::OnPress(bool down) {
   FlightDisplayLink* ui = uIManager.Get();
   FlightController* plane = flight.Get();
   const Slider* widget = slider.As<Slider>();
-  if (ui == nullptr || plane == nullptr || widget == nullptr) {
+  if (ui == nullptr || plane == nullptr || widget == nullptr || plane->IsDown()) {
     return;
   }
   if (down) {
@@ -41,7 +41,7 @@ void ThrottleSlider::OnFrame() {
     const float dt = static_cast<float>(GetWorld().Time().DeltaTime());
     widget->SetValue(widget->Value() + (kIdleThrottle - widget->Value()) * Clamp01(dt));
   }
-  if (FlightController* plane = flight.Get()) {
+  if (FlightController* plane = flight.Get(); plane != nullptr && !plane->IsDown()) {
     plane->throttleInput = widget->Value();
   }
 }

@@ -37,6 +37,8 @@ constexpr float kPostStallMaxSpeed = 1000.0f;
 constexpr float kPostStallRate = 0.5f;
 constexpr float kEngineIdlePitch = 0.4f;
 constexpr int kTiltScheme = 1;
+// Linear and angular drag of a plane sinking in the sea, per second.
+constexpr float kWaterDrag = 1.5f;
 
 // The loop's timing curve: ease in and out between (0, 0) and (1, 1).
 float EaseInOut(float t) {
@@ -187,6 +189,29 @@ void FlightController::PostStallManouver(bool on) {
   }
 }
 
+void FlightController::Down(bool in_water) {
+  down_ = true;
+  throttleInput = 0.0f;
+  rollInput = 0.0f;
+  pitchInput = 0.0f;
+  yawInput = 0.0f;
+  throttle = 0.0f;
+  post_stall_manouver_ = false;
+  RigidBody* body = rb.Get();
+  if (body == nullptr) {
+    return;
+  }
+  if (in_water && !body->IsKinematic()) {
+    body->use_gravity = true;
+    body->drag = kWaterDrag;
+    body->angular_drag = kWaterDrag;
+  } else {
+    body->SetVelocity(Vector3::Zero());
+    body->SetAngularVelocity(Vector3::Zero());
+    body->SetKinematic(true);
+  }
+}
+
 void FlightController::OnStep() {
   // Asked first, so that a plane with no controller says so even while it waits for play.
   GameplayLink* gameplay = Gameplay();
@@ -194,6 +219,11 @@ void FlightController::OnStep() {
     return;
   }
   RigidBody* body = rb.Get();
+  if (down_) {
+    // The displayed speed follows the wreck until it rests.
+    currSpeed = body != nullptr ? body->Velocity().Length() * kKmhPerMs : 0.0f;
+    return;
+  }
   const float dt = static_cast<float>(GetWorld().Time().FixedStep());
   if (!isFlying || body == nullptr) {
     StepBeforeFlight(dt);

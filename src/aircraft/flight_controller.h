@@ -75,6 +75,13 @@ class FlightController : public Component, public ContactListener {
   void PostStallManouver(bool on);
   bool PostStallRunning() const { return post_stall_manouver_; }
 
+  // The plane has crashed or gone into the sea: from now on neither the flight model nor the
+  // controls move it. Inputs and throttle drop to 0; a plane in the sea keeps its body, which
+  // falls with water drag and comes to rest on the sea floor, while a wreck on the ground is
+  // stopped and made kinematic. For good: nothing brings it back up.
+  void Down(bool in_water);
+  bool IsDown() const { return down_; }
+
   // Hides the launch button and starts the take-off.
   void Launch();
   // The take-off routine: 3 s of spool-up, then the catapult run.
@@ -223,6 +230,7 @@ class FlightController : public Component, public ContactListener {
   bool warned_no_display_ = false;
   bool warned_no_radio_ = false;
   bool warned_no_carrier_ = false;
+  bool down_ = false;
   bool take_off_ = false;
   bool pre_take_off_ = false;
   float anim_time_pretakeoff_ = 0.0f;

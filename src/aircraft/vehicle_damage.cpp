@@ -144,6 +144,10 @@ void Vehicle::OnTriggerEnter(Collider& other) {
   SetShown(gameObject_Audios, false);
   UseCamera(true);
   crashed = true;
+  // Sinks and stays down: neither the flight model nor the controls move it again.
+  if (FlightController* downed = flightController.Get()) {
+    downed->Down(true);
+  }
   if (GameplayLink* gameplay = Gameplay("the failed mission")) {
     gameplay->JobComplete(false);
   }
@@ -170,10 +174,9 @@ void Vehicle::DestroyMe(bool hit_ground) {
   } else {
     SpawnExplosion("Explosion" + std::to_string(Random::Default().RangeInclusive(1, 3)));
   }
+  // The wreck stops where it hit and stays: the flight model and the controls leave it alone.
   if (FlightController* flight = flightController.Get()) {
-    if (RigidBody* body = flight->rb.Get()) {
-      body->SetKinematic(true);
-    }
+    flight->Down(false);
   }
   crashed = true;
   if (GameplayLink* gameplay = Gameplay("the failed mission")) {
