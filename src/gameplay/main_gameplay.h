@@ -166,6 +166,8 @@ class MainGameplay : public GameplayLink {
   T* FindRecord(const std::string& name);
   // Set-up steps, in the order the routine takes them.
   void HandOverFromTestFields();
+  // The stored key "map", or map 0 (with one log line naming the key) when it names no map.
+  int ChosenMap() const;
   // The campaign mission's time of day and rain, from the map collection.
   void MissionLighting();
   void BattleStartPoint(Map& map_record);

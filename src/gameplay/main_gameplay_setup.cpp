@@ -26,13 +26,14 @@ Routine MainGameplay::Init() {
   AudioListener::SetVolume(0.0f);
   if (test_mode) {
     HandOverFromTestFields();
-  } else if (Settings::gameMode == Settings::GameModes::Campaign) {
+  }
+  map_id = ChosenMap();
+  if (!test_mode && Settings::gameMode == Settings::GameModes::Campaign) {
     MissionLighting();
   }
   const Settings::GameModes mode = Settings::gameMode;
   const bool campaign = mode == Settings::GameModes::Campaign;
 
-  map_id = Settings::GetMap();
   const std::string map_key = MapSceneKey(map_id);
   std::shared_ptr<SceneLoadOperation> load = RequestScene(map_key, kMapScenePriority);
   if (load == nullptr) {
@@ -112,12 +113,22 @@ void MainGameplay::HandOverFromTestFields() {
   Settings::SetControlsMobile(test_controls_mobile);
 }
 
+int MainGameplay::ChosenMap() const {
+  const int stored = Settings::GetMap();
+  if (stored < 0 || stored >= Settings::kCampaignMaps) {
+    Log::Warning("[MainGameplay] key \"map\" holds {0}, not a map 0-{1}; playing map 0", stored,
+                 Settings::kCampaignMaps - 1);
+    return 0;
+  }
+  return stored;
+}
+
 void MainGameplay::MissionLighting() {
   if (mapCollection == nullptr) {
     Log::Warning("[MainGameplay] no map collection: time of day and rain stay as they were");
     return;
   }
-  const MissionData& slot = mapCollection->MissionAt(Settings::GetMap(), Settings::mission);
+  const MissionData& slot = mapCollection->MissionAt(map_id, Settings::mission);
   Settings::timeOfDay = slot.timeOfDay;
   Settings::isRaining = slot.isRaining;
 }
@@ -310,7 +321,7 @@ Routine MainGameplay::LoadLevel(int l) {
   level = wave;
   if (!wave->radioText.empty()) {
     const std::string subtitle =
-        "m" + Text(Settings::GetMap()) + "m" + Text(Settings::mission) + "l" + Text(level_id);
+        "m" + Text(map_id) + "m" + Text(Settings::mission) + "l" + Text(level_id);
     if (RadioLink* radio = radioVoice.Get()) {
       radio->PlayText(subtitle);
     } else {

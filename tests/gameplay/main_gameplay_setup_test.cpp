@@ -307,6 +307,22 @@ TEST_F(MainGameplayTest, AVehicleKeyNamingNoPlaneFliesTheFirstPlane) {
   }
 }
 
+TEST_F(MainGameplayTest, AMapKeyNamingNoMapPlaysTheFirstMapWithOneLine) {
+  for (int stored : {-5, Settings::kCampaignMaps, 99}) {
+    SCOPED_TRACE(stored);
+    ResetHandOver();
+    store_.SetInt("map", stored);
+    LogCapture capture;
+    MainGameplay* main = Play();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(MainGameplay::global_go);
+    EXPECT_EQ(main->map_id, 0);
+    EXPECT_TRUE(scenes_->IsLoaded("Map0"));
+    EXPECT_EQ(capture.Count("key \"map\" holds " + std::to_string(stored)), 1u);
+    EXPECT_EQ(capture.Count(std::to_string(stored)), 1u) << "one line names the bad value";
+  }
+}
+
 TEST_F(MainGameplayTest, ContinueAtAWaveWithoutAScene) {
   LogCapture capture;
   Settings::mission = 1;
