@@ -13,9 +13,7 @@
 
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
-#include "aircraft/flight_test_hosts.h"
 #include "aircraft/vehicle.h"
 #include "core/core_data_assets.h"
 #include "core/settings.h"
@@ -34,6 +32,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/template_file.h"
+#include "support/flight_fixture.h"
 #include "support/plane_kinds.h"
 
 namespace kestrel::game {
@@ -75,13 +74,9 @@ class Sortie {
     kestrel::testing::RegisterPlaneKinds();
     RegisterGameplayKinds();
     RegisterTerrainKinds();
-    Prefs::SetCurrent(&store_);
     Settings::SetControls(0);
     Settings::SetControlsMobile(0);
-    FlightHost::SetCurrent(&host_);
     Resources::SetRoot(std::filesystem::path(KESTREL_ASSET_DIR));
-    world_.MakeCurrent();
-    world_.Time().SetFixedStep(kStep);
 
     // The manager reads the scene catalogue from the resource root as it is made.
     scenes_ = std::make_unique<SceneManager>(world_);
@@ -107,6 +102,7 @@ class Sortie {
     }
     // What the record's flown set-up gives the flight model of a stock plane.
     flight_->maxSpeed = vehicle->InfoSpeed() / 3.0f;
+    sky_.Link(*flight_);
     flight_->Init();
     flight_->throttleInput = 1.0f;
     flight_->rollInput = 0.5f;
@@ -126,13 +122,11 @@ class Sortie {
   ~Sortie() {
     templates_.clear();
     Resources::Clear();
-    FlightHost::SetCurrent(nullptr);
-    Prefs::SetCurrent(nullptr);
   }
 
   bool Ready() const { return ready_; }
   void RunFrame(double dt) { world_.RunFrame(dt); }
-  size_t Bodies() { return physics_.BodyCount(); }
+  size_t Bodies() { return sky_.physics.BodyCount(); }
   size_t Objects() const { return world_.ObjectCount(); }
   float Speed() const { return flight_->Speed(); }
 
@@ -147,10 +141,8 @@ class Sortie {
     return file->Instantiate(position, Quaternion::Identity());
   }
 
-  MemoryPreferenceStore store_;
-  RecordingFlightHost host_;
-  World world_;
-  PhysicsWorld physics_{world_};
+  kestrel::testing::FlightSky sky_{kStep};
+  World& world_ = sky_.world;
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::shared_ptr<TemplateFile>> templates_;
   Object* player_ = nullptr;

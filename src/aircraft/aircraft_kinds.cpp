@@ -1,18 +1,29 @@
 #include "aircraft/aircraft_kinds.h"
 
 #include "aircraft/airframe.h"
+#include "aircraft/battle_sync_link.h"
+#include "aircraft/camera_rig_link.h"
+#include "aircraft/flight_display_link.h"
+#include "aircraft/gameplay_link.h"
+#include "aircraft/radio_link.h"
+#include "aircraft/tracked_missile.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
-#include "aircraft/vehicle_links.h"
+#include "aircraft/weapons_link.h"
 #include "platform/core/component_kind.h"
 
 namespace kestrel::game {
 
 void RegisterAircraftKinds() {
-  // The links the record holds to behaviours it cannot include, named for content errors.
+  // The links the plane and its controls hold to behaviours they cannot include, named for
+  // content errors.
   ComponentKinds::Register<VehicleWeapons>("VehicleWeapons");
   ComponentKinds::Register<VehicleNetworkSync>("VehicleNetworkSync");
-  ComponentKinds::Register<VehicleGameplayHost>("VehicleGameplayHost");
+  ComponentKinds::Register<GameplayLink>("GameplayLink");
+  ComponentKinds::Register<CameraRigLink>("CameraRigLink");
+  ComponentKinds::Register<FlightDisplayLink>("FlightDisplayLink");
+  ComponentKinds::Register<RadioLink>("RadioLink");
+  ComponentKinds::Register<TrackedMissile>("TrackedMissile");
 
   ComponentKinds::Register<Airframe>("Airframe")
       .Field("fuselage_length", &Airframe::fuselage_length)
@@ -50,7 +61,8 @@ void RegisterAircraftKinds() {
       .Field("viewMinDistance", &VehicleCameras::viewMinDistance)
       .Field("showroom_cam_dist", &VehicleCameras::showroom_cam_dist);
 
-  // `main` is set by whoever spawns the plane, and the materials by code, so neither is listed.
+  // `main` and the other links are set by whoever spawns the plane, and the materials by code, so
+  // neither is listed.
   ComponentKinds::Register<Vehicle>("Vehicle")
       .Field("veh_id", &Vehicle::veh_id)
       .Field("flightController", &Vehicle::flightController)

@@ -1,43 +1,41 @@
 #include "aircraft/control_buttons.h"
 
-#include "aircraft/control_host.h"
 #include "aircraft/control_phone_tilt.h"
-#include "aircraft/flight_controller.h"
 #include "platform/core/log.h"
 
 namespace kestrel::game {
 
 void InputButtons::OnPress(bool isDown) {
-  ControlHost* host = ControlHost::Current();
-  if (host == nullptr) {
-    if (!warned_no_host_) {
-      warned_no_host_ = true;
-      Log::Warning("[InputButtons] gameplay controller not available; {0} does nothing",
+  FlightController* plane = flight.Get();
+  VehicleWeapons* guns = weapons.Get();
+  if (plane == nullptr || guns == nullptr) {
+    if (!warned_no_plane_) {
+      warned_no_plane_ = true;
+      Log::Warning("[InputButtons] no plane with a flight model and weapons; {0} does nothing",
                    GetObject().Name());
     }
     return;
   }
-  FlightController* flight = host->CurrentFlight();
-  PlaneWeapons* weapons = host->CurrentWeapons();
-  if (flight == nullptr || weapons == nullptr) {
+  // A crashed plane fires nothing and turns no more; a release still lets go of the gun.
+  if (plane->IsDown() && isDown) {
     return;
   }
 
   if (!isDown) {
     if (machinegun) {
-      weapons->FireMachineGun(false);
+      guns->FireMachineGun(false);
     }
     if (yawLeft) {
-      flight->yawInput = 0.0f;
+      plane->yawInput = 0.0f;
     }
     if (yawRight) {
-      flight->yawInput = 0.0f;
+      plane->yawInput = 0.0f;
     }
     if (postStallManouver) {
-      flight->PostStallManouver(false);
+      plane->PostStallManouver(false);
     }
     if (camMove) {
-      if (CameraRig* rig = host->Cameras()) {
+      if (CameraRigLink* rig = cameraController.Get()) {
         rig->SetExteriorCamPressed(false);
       }
     }
@@ -45,53 +43,53 @@ void InputButtons::OnPress(bool isDown) {
   }
 
   if (missiles) {
-    weapons->FireMissile();
+    guns->FireMissile();
   }
   if (machinegun) {
-    weapons->FireMachineGun(true);
+    guns->FireMachineGun(true);
   }
   if (yawLeft) {
-    flight->yawInput = -kRudderYaw;
+    plane->yawInput = -kRudderYaw;
   }
   if (yawRight) {
-    flight->yawInput = kRudderYaw;
+    plane->yawInput = kRudderYaw;
   }
   if (zoom) {
-    CameraRig* rig = host->Cameras();
+    CameraRigLink* rig = cameraController.Get();
     if (rig == nullptr) {
       return;
     }
     rig->Zoom(!rig->Zoomed());
   }
   if (cam) {
-    CameraRig* rig = host->Cameras();
+    CameraRigLink* rig = cameraController.Get();
     if (rig == nullptr) {
       return;
     }
     rig->NextCamera();
   }
   if (postStallManouver) {
-    flight->PostStallManouver(true);
+    plane->PostStallManouver(true);
   }
   if (unlockTarget) {
-    weapons->UnlockCurrentTarget();
+    guns->UnlockCurrentTarget();
   }
   if (camMove) {
-    CameraRig* rig = host->Cameras();
+    CameraRigLink* rig = cameraController.Get();
     if (rig == nullptr) {
       return;
     }
     rig->SetExteriorCamPressed(true);
   }
   if (flares) {
-    weapons->FireFlares();
+    guns->FireFlares();
   }
   if (recalibrate) {
     if (PhoneTilt* tilt = PhoneTilt::Instance()) {
       Log::Info("[InputButtons] Recalibrate Gyro");
       tilt->Recalibrate();
-      if (host->HasInterface()) {
-        host->ShowCalibratingTextFor2Seconds();
+      if (FlightDisplayLink* ui = uIManager.Get()) {
+        ui->ShowCalibratingTextFor2Seconds();
       }
     }
   }

@@ -3,8 +3,16 @@
 // weapons, rudder, camera zoom and cycling, the evasive loop, target unlock, the exterior camera
 // drag, flares and tilt recalibration. Nothing happens unless the plane being flown has both its
 // flight model and its weapons; a camera action with no camera rig ends the press there.
+//
+// The plane's flight model and weapons are handed over when the plane is flown (see
+// control_binding.h); the camera rig and the interface come from the scene or the same hand-over.
 
+#include "aircraft/camera_rig_link.h"
+#include "aircraft/flight_controller.h"
+#include "aircraft/flight_display_link.h"
+#include "aircraft/weapons_link.h"
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace kestrel::game {
 
@@ -30,8 +38,13 @@ class InputButtons : public Component {
   bool flares = false;
   bool recalibrate = false;
 
+  Handle<FlightController> flight;
+  Handle<VehicleWeapons> weapons;
+  Handle<CameraRigLink> cameraController;
+  Handle<FlightDisplayLink> uIManager;
+
  private:
-  bool warned_no_host_ = false;
+  bool warned_no_plane_ = false;
 };
 
 }  // namespace kestrel::game

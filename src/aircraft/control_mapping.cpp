@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "aircraft/control_host.h"
 #include "aircraft/control_phone_tilt.h"
-#include "aircraft/flight_controller.h"
+#include "core/play_state.h"
 #include "core/settings.h"
 #include "platform/core/log.h"
 #include "platform/math/scalar.h"
@@ -76,57 +75,56 @@ float NintendoController::ShapeGyro(float v, bool invert) const {
 }
 
 void NintendoController::OnFrame() {
-  ControlHost* host = ControlHost::Current();
-  if (host == nullptr) {
-    if (!warned_no_host_) {
-      warned_no_host_ = true;
-      Log::Warning("[NintendoController] gameplay controller not available; controls idle");
+  if (!PlayState::ControlsLive()) {
+    return;
+  }
+  FlightController* plane = flight.Get();
+  if (plane == nullptr) {
+    if (!warned_no_plane_) {
+      warned_no_plane_ = true;
+      Log::Warning("[NintendoController] no plane being flown; controls idle");
     }
     return;
   }
-  if (!host->PlayRunning() || !host->ControlsAvailable()) {
-    return;
-  }
-  FlightController* flight = host->CurrentFlight();
-  if (flight == nullptr) {
+  if (plane->IsDown()) {
     return;
   }
   if (Settings::GetControlsMobile() == 0) {
-    MapStick(*flight);
+    MapStick(*plane);
   } else {
-    MapTilt(*flight);
+    MapTilt(*plane);
   }
 }
 
-void NintendoController::MapStick(FlightController& flight) {
-  const ThumbStick* stick = ControlHost::Current()->Stick();
+void NintendoController::MapStick(FlightController& plane) {
+  const ThumbStick* stick = widgetJoystick.Get();
   if (stick == nullptr) {
     if (!warned_no_stick_) {
       warned_no_stick_ = true;
       Log::Warning("[NintendoController] thumb stick not available; roll and pitch held at 0");
     }
-    flight.rollInput = 0.0f;
-    flight.pitchInput = 0.0f;
+    plane.rollInput = 0.0f;
+    plane.pitchInput = 0.0f;
     return;
   }
   const float sx = stick->JoystickX();
   const float sy = stick->JoystickY();
   const float ax = std::abs(sx);
   const float ay = std::abs(sy);
-  flight.rollInput =
-      ax <= kStickDeadZone ? 0.0f : sx * sensitivity_ * StickStep(ax, kStickRollFine);
+  plane.rollInput = ax <= kStickDeadZone ? 0.0f : sx * sensitivity_ * StickStep(ax, kStickRollFine);
   float pitch = ay <= kStickDeadZone ? 0.0f : sy * sensitivity_ * StickStep(ay, kStickPitchFine);
   if (invertPitch) {
     pitch = -pitch;
   }
-  flight.pitchInput = pitch;
+  plane.pitchInput = pitch;
 }
 
-void NintendoController::MapTilt(FlightController& flight) {
+void NintendoController::MapTilt(FlightController& plane) {
   const PhoneTilt* tilt = PhoneTilt::Instance();
-  if (tilt == nullptr || ControlHost::Current()->AnyPanelActiveWithoutPausePanel()) {
-    flight.rollInput = 0.0f;
-    flight.pitchInput = 0.0f;
+  const FlightDisplayLink* ui = uIManager.Get();
+  if (tilt == nullptr || (ui != nullptr && ui->AnyPanelActiveWithoutPausePanel())) {
+    plane.rollInput = 0.0f;
+    plane.pitchInput = 0.0f;
     return;
   }
   gyro_filtered_ =
@@ -134,13 +132,13 @@ void NintendoController::MapTilt(FlightController& flight) {
   const float f = Clamp(gyro_filtered_.x, -1.0f, 1.0f);
   const bool simple = Settings::GetControls() == 0;
   const float k = simple ? kTiltRollSimple : kTiltRollAdvanced;
-  flight.rollInput = sensitivity_ * k * ShapeGyro(f, false);
+  plane.rollInput = sensitivity_ * k * ShapeGyro(f, false);
 
   float y = tilt->Y;
   if (simple && std::abs(y) < kSimplePitchDeadZone) {
     y = 0.0f;
   }
-  flight.pitchInput = sensitivity_ * TiltPitchStep(std::abs(tilt->Y)) * y;
+  plane.pitchInput = sensitivity_ * TiltPitchStep(std::abs(tilt->Y)) * y;
 }
 
 }  // namespace kestrel::game

@@ -4,13 +4,18 @@
 // with a dead zone, the player's sensitivity and optional inverted pitch; tilt through a dead
 // zone and a response curve for roll and small per-band steps for pitch (the flight model does
 // not scale tilt torque by the step length, so these stay small). Tilt ignores inverted pitch.
+//
+// The plane's flight model is handed over when the plane is flown (see control_binding.h); the
+// thumb stick and the interface come from the scene or from the same hand-over.
 
+#include "aircraft/flight_controller.h"
+#include "aircraft/flight_display_link.h"
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/math/vector.h"
+#include "ui/widgets/thumb_stick.h"
 
 namespace kestrel::game {
-
-class FlightController;
 
 class NintendoController : public Component {
  public:
@@ -24,17 +29,21 @@ class NintendoController : public Component {
   float ShapeGyro(float v, bool invert) const;
 
   bool invertPitch = false;
+  // The flight model of the plane being flown.
+  Handle<FlightController> flight;
+  Handle<ThumbStick> widgetJoystick;
+  Handle<FlightDisplayLink> uIManager;
 
  private:
-  void MapStick(FlightController& flight);
-  void MapTilt(FlightController& flight);
+  void MapStick(FlightController& plane);
+  void MapTilt(FlightController& plane);
 
   float sensitivity_ = 1.0f;
   float gyro_deadzone_ = 0.05f;
   float gyro_curve_power_ = 1.0f;
   float gyro_low_pass_ = 1.0f;
   Vector2 gyro_filtered_;
-  bool warned_no_host_ = false;
+  bool warned_no_plane_ = false;
   bool warned_no_stick_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "aircraft/control_throttle.h"
 
-#include "aircraft/control_host.h"
-#include "aircraft/flight_controller.h"
+#include "core/play_state.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/math/scalar.h"
@@ -11,26 +10,22 @@ namespace kestrel::game {
 
 void ThrottleSlider::OnPress(bool down) {
   is_dragging_ = down;
-  ControlHost* host = ControlHost::Current();
-  if (host == nullptr || !host->HasInterface()) {
-    return;
-  }
-  FlightController* flight = host->CurrentFlight();
+  FlightDisplayLink* ui = uIManager.Get();
+  FlightController* plane = flight.Get();
   const Slider* widget = slider.As<Slider>();
-  if (flight == nullptr || widget == nullptr) {
+  if (ui == nullptr || plane == nullptr || widget == nullptr || plane->IsDown()) {
     return;
   }
   if (down) {
-    host->SetUpdateSliderThrottle(false);
-    flight->throttleInput = widget->Value() - kPressOffset;
+    ui->SetUpdateSliderThrottle(false);
+    plane->throttleInput = widget->Value() - kPressOffset;
   } else {
-    host->SetUpdateSliderThrottle(true);
+    ui->SetUpdateSliderThrottle(true);
   }
 }
 
 void ThrottleSlider::OnFrame() {
-  ControlHost* host = ControlHost::Current();
-  if (host == nullptr || !host->PlayRunning()) {
+  if (!PlayState::Running()) {
     return;
   }
   Slider* widget = slider.As<Slider>();
@@ -46,8 +41,8 @@ void ThrottleSlider::OnFrame() {
     const float dt = static_cast<float>(GetWorld().Time().DeltaTime());
     widget->SetValue(widget->Value() + (kIdleThrottle - widget->Value()) * Clamp01(dt));
   }
-  if (FlightController* flight = host->CurrentFlight()) {
-    flight->throttleInput = widget->Value();
+  if (FlightController* plane = flight.Get(); plane != nullptr && !plane->IsDown()) {
+    plane->throttleInput = widget->Value();
   }
 }
 

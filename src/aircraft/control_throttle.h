@@ -4,8 +4,14 @@
 // slider brakes. Pressing it hands the slider to the player and sets the throttle to the slider
 // value minus 0.5 until the frame's own update, so a press below 0.5 brakes for the physics steps
 // of that one frame.
+//
+// The plane's flight model is handed over when the plane is flown (see control_binding.h), so the
+// slider writes straight into it; the interface comes from the scene or the same hand-over.
 
+#include "aircraft/flight_controller.h"
+#include "aircraft/flight_display_link.h"
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/math/vector.h"
 #include "platform/ui/widget.h"
 
@@ -23,6 +29,8 @@ class ThrottleSlider : public Component {
 
   // The toolkit's slider this component drives (a Slider widget).
   WidgetRef slider;
+  Handle<FlightController> flight;
+  Handle<FlightDisplayLink> uIManager;
 
  private:
   bool is_dragging_ = false;

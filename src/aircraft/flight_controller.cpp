@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "aircraft/carrier.h"
-#include "aircraft/flight_controller_host.h"
+#include "core/play_state.h"
 #include "core/settings.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -37,6 +37,8 @@ constexpr float kPostStallMaxSpeed = 1000.0f;
 constexpr float kPostStallRate = 0.5f;
 constexpr float kEngineIdlePitch = 0.4f;
 constexpr int kTiltScheme = 1;
+// Linear and angular drag of a plane sinking in the sea, per second.
+constexpr float kWaterDrag = 1.5f;
 
 // The loop's timing curve: ease in and out between (0, 0) and (1, 1).
 float EaseInOut(float t) {
@@ -49,15 +51,16 @@ bool IsBattle() {
 
 }  // namespace
 
-FlightHost* FlightController::Host() {
-  FlightHost* host = FlightHost::Current();
-  if (host == nullptr && !warned_no_host_) {
-    warned_no_host_ = true;
+GameplayLink* FlightController::Gameplay() {
+  GameplayLink* gameplay = main.Get();
+  if (gameplay == nullptr && !warned_no_gameplay_) {
+    warned_no_gameplay_ = true;
     Log::Warning(
-        "[FlightController] gameplay controller not available on {0}; flight waits for play",
+        "[FlightController] gameplay controller not available on {0}; it flies only while play "
+        "runs, and nothing ends the mission or breaks a missile's lock",
         GetObject().Name());
   }
-  return host;
+  return gameplay;
 }
 
 AircraftCarrier* FlightController::Carrier() {
@@ -70,9 +73,8 @@ AircraftCarrier* FlightController::Carrier() {
   return carrier;
 }
 
-FlightDisplay* FlightController::Display() {
-  FlightHost* host = FlightHost::Current();
-  FlightDisplay* display = host != nullptr ? host->Display() : nullptr;
+FlightDisplayLink* FlightController::Display() {
+  FlightDisplayLink* display = uIManager.Get();
   if (display == nullptr && !warned_no_display_) {
     warned_no_display_ = true;
     Log::Warning("[FlightController] in-flight interface not available on {0}; alerts not shown",
@@ -102,10 +104,10 @@ void FlightController::Init() {
   basic_force_ = Vector3(0.0f, 0.0f, kBasicThrust);
   brake_force_ = Vector3(0.0f, 0.0f, kBrakeScale * brakePower * brakeMultiplier);
 
-  FlightHost* host = FlightHost::Current();
-  isFlying = host != nullptr && host->SpawnFromAir();
-  FlightDisplay* display = host != nullptr ? host->Display() : nullptr;
-  if (display != nullptr) {
+  const GameplayLink* gameplay = main.Get();
+  isFlying = gameplay != nullptr && gameplay->SpawnFromAir();
+  FlightDisplayLink* display = uIManager.Get();
+  if (gameplay != nullptr && display != nullptr) {
     display->ShowLaunchButton(!isFlying);
   }
   if (AudioSource* engine = audio_engine.Get()) {
@@ -173,12 +175,13 @@ void FlightController::PostStallManouver(bool on) {
   last_postmanouver_time_ = now;
   post_stall_manouver_ = true;
 
-  FlightHost* host = Host();
-  if (host == nullptr) {
+  GameplayLink* gameplay = Gameplay();
+  if (gameplay == nullptr) {
     return;
   }
   const Vector3 position = transform.Position();
-  for (TrackedMissile* missile : host->EnemyMissiles()) {
+  for (const Handle<TrackedMissile>& tracked : gameplay->EnemyMissiles()) {
+    TrackedMissile* missile = tracked.Get();
     if (missile != nullptr && !missile->StoppedTracking() &&
         Vector3::Distance(missile->MissilePosition(), position) < enemyMissileDistanceAlert) {
       missile->ClearTarget();
@@ -186,12 +189,41 @@ void FlightController::PostStallManouver(bool on) {
   }
 }
 
+void FlightController::Down(bool in_water) {
+  down_ = true;
+  throttleInput = 0.0f;
+  rollInput = 0.0f;
+  pitchInput = 0.0f;
+  yawInput = 0.0f;
+  throttle = 0.0f;
+  post_stall_manouver_ = false;
+  RigidBody* body = rb.Get();
+  if (body == nullptr) {
+    return;
+  }
+  if (in_water && !body->IsKinematic()) {
+    body->use_gravity = true;
+    body->drag = kWaterDrag;
+    body->angular_drag = kWaterDrag;
+  } else {
+    body->SetVelocity(Vector3::Zero());
+    body->SetAngularVelocity(Vector3::Zero());
+    body->SetKinematic(true);
+  }
+}
+
 void FlightController::OnStep() {
-  FlightHost* host = Host();
-  if (host == nullptr || !host->PlayRunning()) {
+  // Asked first, so that a plane with no controller says so even while it waits for play.
+  GameplayLink* gameplay = Gameplay();
+  if (!PlayState::Running()) {
     return;
   }
   RigidBody* body = rb.Get();
+  if (down_) {
+    // The displayed speed follows the wreck until it rests.
+    currSpeed = body != nullptr ? body->Velocity().Length() * kKmhPerMs : 0.0f;
+    return;
+  }
   const float dt = static_cast<float>(GetWorld().Time().FixedStep());
   if (!isFlying || body == nullptr) {
     StepBeforeFlight(dt);
@@ -212,8 +244,8 @@ void FlightController::OnStep() {
     body->AddRelativeForce(currSpeed < minSpeed ? basic_force_ : brake_force_);
   }
 
-  if (host->HasCameraRig()) {
-    zoom_multiplier_ = host->CameraZoomed() ? kZoomedMultiplier : 1.0f;
+  if (const CameraRigLink* rig = cameraController.Get()) {
+    zoom_multiplier_ = rig->Zoomed() ? kZoomedMultiplier : 1.0f;
   }
   if (!offTemp) {
     ApplyTorque(dt);
@@ -221,7 +253,7 @@ void FlightController::OnStep() {
   StepBodyLean(dt);
   StepPostStall(dt);
   StepFeedback(dt);
-  StepAlerts(dt);
+  StepAlerts(dt, gameplay);
 }
 
 void FlightController::ApplyTorque(float dt) {
@@ -311,9 +343,8 @@ void FlightController::StepPostStall(float dt) {
   pivot->GetTransform().SetEulerAngles(Vector3(pitch, plane.y, plane.z));
 }
 
-void FlightController::StepAlerts(float dt) {
-  FlightHost* host = Host();
-  FlightDisplay* display = Display();
+void FlightController::StepAlerts(float dt, GameplayLink* gameplay) {
+  FlightDisplayLink* display = Display();
   const double now = GetWorld().Time().Time();
 
   if (now - last_time_altitudecheck_ > kAltitudeCheckInterval) {
@@ -344,13 +375,19 @@ void FlightController::StepAlerts(float dt) {
   }
 
   if (GetObject().GetTransform().Position().y > kHighAltitude) {
-    host->PlayHighAltitudeVoice();
+    if (RadioLink* radio = radioVoice.Get()) {
+      radio->PlayHighAltitude();
+    } else if (!warned_no_radio_) {
+      warned_no_radio_ = true;
+      Log::Warning("[FlightController] radio not available on {0}; no high-altitude line",
+                   GetObject().Name());
+    }
     high_altitude_time_ += dt;
     if (high_altitude_time_ > kAlertDelay && display != nullptr) {
       display->HighAltitudeAlert(true);
     }
-    if (high_altitude_time_ > kHighAltitudeFail && !IsBattle() && !host->WinOrFail()) {
-      host->JobComplete(false);
+    if (high_altitude_time_ > kHighAltitudeFail && !IsBattle()) {
+      FailMission(gameplay);
     }
   } else {
     high_altitude_time_ = 0.0f;
@@ -364,12 +401,18 @@ void FlightController::StepAlerts(float dt) {
     if (outofmap_time_ > kAlertDelay && display != nullptr) {
       display->OutOfMapAlert(true);
     }
-    if (outofmap_time_ > kOutOfMapFail && !host->WinOrFail() && !IsBattle()) {
-      host->JobComplete(false);
+    if (outofmap_time_ > kOutOfMapFail && !IsBattle()) {
+      FailMission(gameplay);
     }
   }
 
   ArbitrateWarningSound();
+}
+
+void FlightController::FailMission(GameplayLink* gameplay) {
+  if (gameplay != nullptr && !gameplay->WinOrFail()) {
+    gameplay->JobComplete(false);
+  }
 }
 
 void FlightController::ArbitrateWarningSound() {
@@ -400,7 +443,7 @@ void FlightController::OnTriggerExit(Collider& other) {
   }
   outofmap_ = false;
   outofmap_time_ = 0.0f;
-  if (FlightDisplay* display = Display()) {
+  if (FlightDisplayLink* display = Display()) {
     display->OutOfMapAlert(false);
   }
 }

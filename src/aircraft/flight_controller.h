@@ -9,7 +9,10 @@
 // Inputs written during a frame act in the physics steps of the next frame. The torque is
 // multiplied by the step length with the thumb stick and not with tilt: the plane powers are
 // tuned that way, so the turn rate with the thumb stick follows the graphics tier's step length.
-// Nothing runs while play is not running (see flight_controller_host.h).
+// Nothing runs while play is not running (core/play_state.h). The gameplay controller, camera rig,
+// in-flight interface and radio are links set by whoever spawns the plane; each may be missing
+// (showroom, tests, a scene without an interface), and what needs it is then skipped and said
+// once in the log.
 //
 // A carrier start begins on the deck with no rigid body, the plane parented to the catapult:
 // Launch() spools the engine up for 3 s, then the carrier's catapult carries the plane along its
@@ -21,6 +24,10 @@
 #include <array>
 #include <cstdint>
 
+#include "aircraft/camera_rig_link.h"
+#include "aircraft/flight_display_link.h"
+#include "aircraft/gameplay_link.h"
+#include "aircraft/radio_link.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/particle_system.h"
 #include "platform/audio/audio_source.h"
@@ -37,8 +44,6 @@
 namespace kestrel::game {
 
 class AircraftCarrier;
-class FlightHost;
-class FlightDisplay;
 class JetVFX;
 
 class FlightController : public Component, public ContactListener {
@@ -70,6 +75,13 @@ class FlightController : public Component, public ContactListener {
   void PostStallManouver(bool on);
   bool PostStallRunning() const { return post_stall_manouver_; }
 
+  // The plane has crashed or gone into the sea: from now on neither the flight model nor the
+  // controls move it. Inputs and throttle drop to 0; a plane in the sea keeps its body, which
+  // falls with water drag and comes to rest on the sea floor, while a wreck on the ground is
+  // stopped and made kinematic. For good: nothing brings it back up.
+  void Down(bool in_water);
+  bool IsDown() const { return down_; }
+
   // Hides the launch button and starts the take-off.
   void Launch();
   // The take-off routine: 3 s of spool-up, then the catapult run.
@@ -80,6 +92,12 @@ class FlightController : public Component, public ContactListener {
   void OnStep() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
+
+  // --- links, set by whoever spawns the plane ------------------------------------------------
+  Handle<GameplayLink> main;
+  Handle<CameraRigLink> cameraController;
+  Handle<FlightDisplayLink> uIManager;
+  Handle<RadioLink> radioVoice;
 
   // --- authored and shared fields (content names as written) --------------------------------
   bool simpleControls = false;
@@ -165,10 +183,13 @@ class FlightController : public Component, public ContactListener {
   void ApplyDamping(float roll, float pitch, float yaw, float dt);
   void LevelWings(float dt);
   void StepPostStall(float dt);
-  void StepAlerts(float dt);
+  void StepAlerts(float dt, GameplayLink* gameplay);
   void ArbitrateWarningSound();
-  FlightHost* Host();
-  FlightDisplay* Display();
+  // Ends the mission as failed, once: not when it is already won or failed.
+  void FailMission(GameplayLink* gameplay);
+  // The link, or null with a one-time log line naming what is skipped.
+  GameplayLink* Gameplay();
+  FlightDisplayLink* Display();
   AircraftCarrier* Carrier();
 
   // Take-off (takeoff.cpp).
@@ -205,9 +226,11 @@ class FlightController : public Component, public ContactListener {
   float body_target_rotation_ = 0.0f;
   float elapsed_time_postmanouver_ = 0.0f;
   bool one_time_higher_speed_ = false;
-  bool warned_no_host_ = false;
+  bool warned_no_gameplay_ = false;
   bool warned_no_display_ = false;
+  bool warned_no_radio_ = false;
   bool warned_no_carrier_ = false;
+  bool down_ = false;
   bool take_off_ = false;
   bool pre_take_off_ = false;
   float anim_time_pretakeoff_ = 0.0f;

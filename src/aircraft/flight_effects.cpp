@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/vehicle.h"
 #include "core/settings.h"
@@ -173,8 +172,8 @@ void FlightController::StepVapour(float dt) {
   }
 
   // A finished mission shows no mid-wing vapour, whatever the stick does.
-  FlightHost* host = FlightHost::Current();
-  const bool finished = host != nullptr && host->WinOrFail();
+  const GameplayLink* gameplay = main.Get();
+  const bool finished = gameplay != nullptr && gameplay->WinOrFail();
   bool mid_on = false;
   if (!finished) {
     if (pitch > kMidVapourInput || roll > kMidVapourInput) {

@@ -101,7 +101,10 @@ void RegisterFlightKinds() {
       .Field("maxTiltDegrees", &PhoneTilt::maxTiltDegrees)
       .Method("Recalibrate", &PhoneTilt::Recalibrate);
 
+  // The plane's flight model and weapons are handed over when it is flown, so they are not listed.
   ComponentKinds::Register<NintendoController>("NintendoController")
+      .Field("widgetJoystick", &NintendoController::widgetJoystick)
+      .Field("uIManager", &NintendoController::uIManager)
       .Method("CalibrateInputAcceleration", &NintendoController::CalibrateInputAcceleration);
 
   ComponentKinds::Register<InputButtons>("InputButtons")
@@ -116,10 +119,13 @@ void RegisterFlightKinds() {
       .Field("camMove", &InputButtons::camMove)
       .Field("flares", &InputButtons::flares)
       .Field("recalibrate", &InputButtons::recalibrate)
+      .Field("cameraController", &InputButtons::cameraController)
+      .Field("uIManager", &InputButtons::uIManager)
       .Method("Press", &InputButtons::Press)
       .Method("Release", &InputButtons::Release);
 
-  ComponentKinds::Register<ThrottleSlider>("ThrottleSlider");
+  ComponentKinds::Register<ThrottleSlider>("ThrottleSlider")
+      .Field("uIManager", &ThrottleSlider::uIManager);
 }
 
 }  // namespace kestrel::game

@@ -2,7 +2,6 @@
 
 #include "aircraft/carrier.h"
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -22,7 +21,7 @@ constexpr float kHandOverDrag = 0.1f;
 }  // namespace
 
 void FlightController::Launch() {
-  if (FlightDisplay* display = Display()) {
+  if (FlightDisplayLink* display = Display()) {
     display->ShowLaunchButton(false);
   }
   StartRoutine(TakeOff());

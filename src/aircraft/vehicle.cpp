@@ -1,90 +1,26 @@
 #include "aircraft/vehicle.h"
 
-#include <algorithm>
-#include <cctype>
-#include <string>
-
-#include "core/profile_keys.h"
-#include "core/settings.h"
+#include "aircraft/vehicle_detail.h"
+#include "core/play_state.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
-#include "platform/core/pools.h"
 #include "platform/core/world.h"
 #include "platform/math/angles.h"
-#include "platform/math/random.h"
 #include "platform/math/scalar.h"
-#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
-#include "platform/prefs/preference_store.h"
-#include "platform/scene/resources.h"
 #include "platform/time/game_time.h"
 
 namespace kestrel::game {
+
 namespace {
 
-constexpr const char* kDetailMap = "_DetailAlbedoMap";
-constexpr const char* kDetailKeyword = "_DETAIL_MULX2";
-constexpr const char* kDetailScale = "_DetailAlbedoMapScale";
-// Our decal shader draws its main texture.
-constexpr const char* kDecalMap = "_MainTex";
-constexpr const char* kWetness = "_Wetness";
-constexpr const char* kExplosionsPool = "Explosions";
 constexpr float kDustRayLength = 15.0f;
 constexpr Vector3 kDustLocalPosition{0.0f, -15.0f, 7.0f};
 constexpr float kFlyAwaySpeed = 20.0f;
 
-// One-time warnings: bits 0-6 are the seven parts.
-constexpr std::uint32_t kLogNoTuning = 1u << 7;
-constexpr std::uint32_t kLogSkin = 1u << 8;
-constexpr std::uint32_t kLogDecal = 1u << 9;
-constexpr std::uint32_t kLogWeapons = 1u << 10;
-constexpr std::uint32_t kLogArmor = 1u << 11;
-constexpr std::uint32_t kLogSync = 1u << 12;
-
-constexpr IntKey kPartKeys[VehicleTuningParts::kPartCount] = {
-    ProfileKeys::kTuningWings,  ProfileKeys::kTuningFuselage, ProfileKeys::kTuningCockpit,
-    ProfileKeys::kTuningEngine, ProfileKeys::kTuningMissiles, ProfileKeys::kTuningMachinegun,
-    ProfileKeys::kTuningFlares};
-
-int ReadInt(const IntKey& stem, int plane) {
-  PreferenceStore* store = Prefs::Current();
-  const std::string key = IndexedKey(stem.name, plane);
-  return store != nullptr ? store->GetInt(key, stem.default_value) : stem.default_value;
-}
-
-void WriteInt(const IntKey& stem, int plane, int value) {
-  if (PreferenceStore* store = Prefs::Current()) {
-    store->SetInt(IndexedKey(stem.name, plane), value);
-  }
-}
-
-void SetShown(const ObjectHandle& handle, bool shown) {
-  if (Object* object = handle.Get(); object != nullptr && object->ActiveSelf() != shown) {
-    object->SetActive(shown);
-  }
-}
-
-bool IsShown(const ObjectHandle& handle) {
-  const Object* object = handle.Get();
-  return object != nullptr && object->ActiveSelf();
-}
-
-double GameSeconds() {
-  return Time::Current().Time();
-}
-
-float FrameSeconds() {
-  return static_cast<float>(Time::Current().DeltaTime());
-}
-
-bool ContainsLowerCase(const std::string& text, const std::string& needle) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.find(needle) != std::string::npos;
-}
-
 }  // namespace
+
+using namespace vehicle_detail;
 
 void Vehicle::OnCreate() {
   vehicleMultiplayer = GetObject().GetComponent<VehicleNetworkSync>();
@@ -97,12 +33,24 @@ void Vehicle::LogOnce(std::uint32_t bit, const std::string& text) const {
   }
 }
 
-VehicleGameplayHost* Vehicle::Host(const char* what) const {
-  VehicleGameplayHost* host = main.Get();
-  if (host == nullptr) {
+GameplayLink* Vehicle::Gameplay(const char* what) const {
+  GameplayLink* gameplay = main.Get();
+  if (gameplay == nullptr) {
     Log::Warning("[Vehicle] gameplay controller not available: plane {0} skips {1}", veh_id, what);
   }
-  return host;
+  return gameplay;
+}
+
+void Vehicle::Link(const PlaneLinks& links) {
+  main = links.main;
+  cameraController = links.cameraController;
+  uIManager = links.uIManager;
+  if (FlightController* flight = flightController.Get()) {
+    flight->main = links.main;
+    flight->cameraController = links.cameraController;
+    flight->uIManager = links.uIManager;
+    flight->radioVoice = links.radioVoice;
+  }
 }
 
 FlightController* Vehicle::Flight(const char* what) const {
@@ -120,8 +68,6 @@ VehicleWeapons* Vehicle::Weapons(const char* what) const {
   }
   return weapons;
 }
-
-// ---- Stats from bought levels ----
 
 int Vehicle::PartLevel(Part part) const {
   const int index = static_cast<int>(part);
@@ -189,26 +135,30 @@ float Vehicle::ArmorRatio() const {
 int Vehicle::GetMyWingsLevel() const {
   return PartLevel(Part::kWings);
 }
+
 int Vehicle::GetMyFuselageLevel() const {
   return PartLevel(Part::kFuselage);
 }
+
 int Vehicle::GetMyCockpitLevel() const {
   return PartLevel(Part::kCockpit);
 }
+
 int Vehicle::GetMyEngineLevel() const {
   return PartLevel(Part::kEngine);
 }
+
 int Vehicle::GetMyMissilesLevel() const {
   return PartLevel(Part::kMissiles);
 }
+
 int Vehicle::GetMyMachingegunLevel() const {
   return PartLevel(Part::kMachineguns);
 }
+
 int Vehicle::GetMyFlaresLevel() const {
   return PartLevel(Part::kFlares);
 }
-
-// ---- Init ----
 
 void Vehicle::Init(int mode) {
   if (mode < kModeFlown || mode > kModeRemote) {
@@ -294,128 +244,6 @@ void Vehicle::Init(int mode) {
   InitMaterials();
 }
 
-// ---- Materials, skin and decal ----
-
-void Vehicle::InitMaterials() {
-  instanced_materials.clear();
-  instanced_materials.reserve(materials.size());
-  for (const std::shared_ptr<Material>& material : materials) {
-    if (material == nullptr) {
-      Log::Warning("[Vehicle] plane {0}: an entry of materials is empty; skipped", veh_id);
-      continue;
-    }
-    instanced_materials.push_back(material->Copy());
-  }
-  for (const Handle<MeshRenderer>& handle : main_renderers) {
-    MeshRenderer* renderer = handle.Get();
-    if (renderer == nullptr) {
-      continue;
-    }
-    for (std::shared_ptr<Material>& entry : renderer->materials) {
-      if (entry == nullptr) {
-        continue;
-      }
-      for (const std::shared_ptr<Material>& copy : instanced_materials) {
-        if (entry->name.find(copy->name) != std::string::npos) {
-          entry = copy;
-          break;
-        }
-      }
-    }
-  }
-  ApplySkin(GetSkin());
-  instanced_decal = decal_material ? decal_material->Copy() : nullptr;
-  for (const Handle<MeshRenderer>& handle : decal_renderers) {
-    if (MeshRenderer* renderer = handle.Get(); renderer != nullptr && instanced_decal) {
-      renderer->SetMaterial(instanced_decal);
-    }
-  }
-  ApplyDecal(GetDecal());
-}
-
-int Vehicle::ReadLook(const char* what, bool skin) const {
-  const IntKey& stem = skin ? ProfileKeys::kTuningSkin : ProfileKeys::kTuningDecal;
-  const int stored = ReadInt(stem, veh_id);
-  if (stored < -1) {
-    LogOnce(skin ? kLogSkin : kLogDecal, Log::Format("[Vehicle] {0}{1} holds {2} {3}; none used",
-                                                     {stem.name, veh_id, what, stored}));
-    return -1;
-  }
-  return stored;
-}
-
-int Vehicle::GetSkin() const {
-  return ReadLook("skin", true);
-}
-
-void Vehicle::SetSkin(int skinId) {
-  if (skinId < -1) {
-    Log::Warning("[Vehicle] plane {0}: skin {1} refused; the saved skin is kept", veh_id, skinId);
-    return;
-  }
-  WriteInt(ProfileKeys::kTuningSkin, veh_id, skinId);
-}
-
-int Vehicle::GetDecal() const {
-  return ReadLook("decal", false);
-}
-
-void Vehicle::SetDecal(int decalId) {
-  if (decalId < -1) {
-    Log::Warning("[Vehicle] plane {0}: decal {1} refused; the saved decal is kept", veh_id,
-                 decalId);
-    return;
-  }
-  WriteInt(ProfileKeys::kTuningDecal, veh_id, decalId);
-}
-
-void Vehicle::ApplyLookTexture(std::shared_ptr<Texture>& texture, const char* stem, int id,
-                               const char* what) const {
-  texture.reset();
-  if (id < 0) {
-    return;
-  }
-  const std::string path = stem + std::to_string(id);
-  texture = Resources::Load<Texture>(path);
-  if (!texture) {
-    Log::Warning("[Vehicle] plane {0}: {1} texture \"{2}\" not found; none shown", veh_id, what,
-                 path);
-  }
-}
-
-void Vehicle::ApplySkin(int skin_id) {
-  std::shared_ptr<Texture> texture;
-  ApplyLookTexture(texture, "Skins/skin", skin_id, "skin");
-  for (const std::shared_ptr<Material>& copy : instanced_materials) {
-    if (texture) {
-      copy->EnableKeyword(kDetailKeyword);
-      copy->SetTexture(kDetailMap, texture);
-    } else {
-      if (copy->HasProperty(kDetailMap)) {
-        copy->SetTexture(kDetailMap, nullptr);
-      }
-      copy->DisableKeyword(kDetailKeyword);
-    }
-  }
-  Resources::ReleaseUnused();
-}
-
-void Vehicle::ApplyDecal(int decalId) {
-  std::shared_ptr<Texture> texture;
-  ApplyLookTexture(texture, "Decals/decal", decalId, "decal");
-  if (instanced_decal) {
-    instanced_decal->SetTexture(kDecalMap, texture);
-  }
-  for (const Handle<MeshRenderer>& handle : decal_renderers) {
-    if (MeshRenderer* renderer = handle.Get()) {
-      renderer->GetObject().SetActive(texture != nullptr);
-    }
-  }
-  Resources::ReleaseUnused();
-}
-
-// ---- Canopy, arrows, sounds ----
-
 void Vehicle::CloseCockpitCap(bool directly) {
   if (directly) {
     if (Object* hinge = pivotCockpitCap.Get()) {
@@ -456,12 +284,9 @@ void Vehicle::StopAllSounds() {
   }
 }
 
-// ---- Each frame ----
-
 void Vehicle::OnFrame() {
   const float frame_time = FrameSeconds();
-  VehicleGameplayHost* host = main.Get();
-  if (host != nullptr && host->PlayRunning() && !isMultiplayer) {
+  if (main && PlayState::Running() && !isMultiplayer) {
     WaterEffects(frame_time);
     DamageSmoke();
     CanopyStep(frame_time);
@@ -478,70 +303,6 @@ void Vehicle::OnFrame() {
     }
   }
   RefreshMaterials();
-}
-
-void Vehicle::WaterEffects(float frame_time) {
-  const int map_id = main->MapId();
-  if (map_id != 0 && map_id != 3) {
-    SetShown(windshieldRain_object, false);
-    return;
-  }
-  const bool low = GetObject().GetTransform().Position().y < kWaterEffectsHeight;
-  const float ease = Clamp01(frame_time);
-  if (!Settings::isRaining) {
-    Material* wet = windshieldRain_material.get();
-    if (low) {
-      if (!IsShown(windshieldRain_object)) {
-        if (wet != nullptr) {
-          wet->SetFloat(kWetness, 0.0f);
-        }
-        SetShown(windshieldRain_object, true);
-      }
-      windshield_wetness_ += (1.0f - windshield_wetness_) * ease;
-    } else {
-      windshield_wetness_ += (0.0f - windshield_wetness_) * ease;
-    }
-    if (wet != nullptr) {
-      wet->SetFloat(kWetness, windshield_wetness_);
-      if (!low && wet->GetFloat(kWetness) <= 0.05f) {
-        wet->SetFloat(kWetness, 0.0f);
-        SetShown(windshieldRain_object, false);
-      }
-    }
-  } else {
-    SetShown(windshieldRain_object, true);
-  }
-  if (low) {
-    SetShown(particles_waterTrail, true);
-    SetShown(particles_waterSplash, true);
-    SetShown(waterTrail_effect, true);
-    if (Object* trail = particles_waterTrail.Get()) {
-      const Vector3 at = trail->GetTransform().Position();
-      const Vector3 surface(at.x, 0.2f, at.z);
-      trail->GetTransform().SetPosition(surface);
-      if (Object* splash = particles_waterSplash.Get()) {
-        splash->GetTransform().SetPosition(surface);
-      }
-    }
-  } else {
-    SetShown(particles_waterTrail, false);
-    SetShown(particles_waterSplash, false);
-    SetShown(waterTrail_effect, false);
-  }
-}
-
-void Vehicle::DamageSmoke() {
-  VehicleWeapons* weapons = weaponController.Get();
-  if (weapons == nullptr) {
-    LogOnce(
-        kLogWeapons,
-        Log::Format("[Vehicle] weapon controller not available: plane {0} shows no damage smoke",
-                    {veh_id}));
-    return;
-  }
-  const float health = weapons->Health();
-  SetShown(effects_damage_low, health > 30.0f && health <= 75.0f);
-  SetShown(effects_damage_big, health <= 30.0f);
 }
 
 void Vehicle::CanopyStep(float frame_time) {
@@ -562,59 +323,10 @@ void Vehicle::CanopyStep(float frame_time) {
   }
 }
 
-void Vehicle::RespawnStep() {
-  if (!respawn || GameSeconds() - death_time_ <= kRespawnDelay) {
-    return;
-  }
-  VehicleNetworkSync* sync = vehicleMultiplayer.Get();
-  if (sync == nullptr) {
-    LogOnce(kLogSync, Log::Format("[Vehicle] battle synchronisation not available: plane {0} "
-                                  "respawns at the map's start",
-                                  {veh_id}));
-  }
-  Object* point = main->RespawnPoint(sync != nullptr ? sync->MySpawnPointIndex() : -1);
-  if (point != nullptr) {
-    const Vector3 position = point->GetTransform().Position();
-    const Quaternion rotation = point->GetTransform().Rotation();
-    RigidBody* body = flightController ? flightController->rb.Get() : nullptr;
-    if (body != nullptr) {
-      body->Teleport(position, rotation);
-      body->SetKinematic(true);
-    }
-    GetObject().GetTransform().SetPose(position, rotation);
-    if (body != nullptr) {
-      body->SetKinematic(false);
-    }
-  } else {
-    Log::Warning("[Vehicle] plane {0} has no respawn point; it respawns where it is", veh_id);
-  }
-  main->ExteriorCamera();
-  main->ShowRespawning(false);
-  respawn = false;
-}
-
-void Vehicle::RefreshMaterials() {
-  if (refresh_materials <= 0) {
-    return;
-  }
-  for (const std::shared_ptr<Material>& copy : instanced_materials) {
-    // Only shaders that draw a detail map take the scale.
-    const Shader* shader = copy->GetShader().get();
-    if (shader != nullptr && shader->FindProperty(kDetailMap) != nullptr) {
-      copy->SetFloat(kDetailScale, refresh_materials < 2 ? 1.0f : 0.5f);
-      --refresh_materials;
-    }
-  }
-}
-
-// ---- Each physics step: ground dust ----
-
 void Vehicle::OnStep() {
-  VehicleGameplayHost* host = main.Get();
   ParticleSystem* dust = undesmokeParticleSystem_.Get();
   Object* emitter = undesmokeParticleEmitterInstance_.Get();
-  if (host == nullptr || !host->PlayRunning() || isMultiplayer || dust == nullptr ||
-      emitter == nullptr) {
+  if (!main || !PlayState::Running() || isMultiplayer || dust == nullptr || emitter == nullptr) {
     return;
   }
   PhysicsWorld* physics = PhysicsWorld::Of(GetWorld());
@@ -640,156 +352,6 @@ void Vehicle::OnStep() {
   } else if (dust->IsPlaying()) {
     dust->Stop(ParticleStop::kStopEmitting);
   }
-}
-
-// ---- Crashes, water and battle deaths ----
-
-void Vehicle::OnCollisionEnter(const Collision& collision) {
-  if (isMultiplayer || collision.object == nullptr || crashed) {
-    return;
-  }
-  const int layer = collision.object->Layer();
-  if (layer != kGroundLayer && layer != kSolidLayer) {
-    return;
-  }
-  const FlightController* flight = flightController.Get();
-  if (flight == nullptr || !flight->isFlying) {
-    return;
-  }
-  if (const VehicleGameplayHost* host = main.Get(); host != nullptr && host->WinOrFail()) {
-    return;
-  }
-  if (Settings::gameMode == Settings::GameModes::Multiplayer) {
-    Log::Info("[Vehicle] OnCollisionEnter: plane {0} hit {1}", veh_id, collision.object->Name());
-    DestroyAndRespawn();
-  } else {
-    DestroyMe(true);
-  }
-}
-
-void Vehicle::OnTriggerEnter(Collider& other) {
-  if (isMultiplayer || !other.GetObject().CompareTag("Water") || crashed) {
-    return;
-  }
-  const FlightController* flight = flightController.Get();
-  if (flight == nullptr || !flight->isFlying) {
-    return;
-  }
-  if (const VehicleGameplayHost* host = main.Get(); host != nullptr && host->WinOrFail()) {
-    return;
-  }
-  SpawnExplosion("waterimpact" + std::to_string(Random::Default().Range(0, 2)));
-  if (Settings::gameMode == Settings::GameModes::Multiplayer) {
-    Log::Info("[Vehicle] On Water Enter");
-    DestroyAndRespawn();
-    return;
-  }
-  SetShown(gameObject_Audios, false);
-  if (VehicleGameplayHost* host = Host("the crash camera and the failed mission")) {
-    host->CrashCamera();
-  }
-  crashed = true;
-  if (VehicleGameplayHost* host = main.Get()) {
-    host->JobComplete(false);
-  }
-}
-
-void Vehicle::SpawnExplosion(const std::string& name) {
-  const Vector3 at = GetObject().GetTransform().Position();
-  GetWorld().GetPools().Get(kExplosionsPool).Spawn(name, at, Quaternion::Identity());
-}
-
-void Vehicle::DestroyMe(bool hit_ground) {
-  if (Object* wreck = gameObject_Crashed.Get()) {
-    wreck->SetParent(nullptr, true);
-  }
-  VehicleGameplayHost* host = Host("the crash camera and the failed mission");
-  if (host != nullptr) {
-    host->CrashCamera();
-  }
-  SetShown(gameObject_Audios, false);
-  SetShown(gameObject_Interior, false);
-  SetShown(gameObject_Pivot, false);
-  SetShown(gameObject_Crashed, true);
-  if (hit_ground) {
-    SpawnExplosion("Explosion12");
-    SpawnExplosion("P_Fires005");
-    SpawnExplosion("Fire_Huge_Flames_01");
-  } else {
-    SpawnExplosion("Explosion" + std::to_string(Random::Default().RangeInclusive(1, 3)));
-  }
-  if (FlightController* flight = flightController.Get()) {
-    if (RigidBody* body = flight->rb.Get()) {
-      body->SetKinematic(true);
-    }
-  }
-  crashed = true;
-  if (host != nullptr) {
-    host->JobComplete(false);
-  }
-}
-
-void Vehicle::DestroyAndRespawn() {
-  const double now = GameSeconds();
-  if (now - last_mp_destroy_time_ <= kRespawnDelay) {
-    return;
-  }
-  VehicleGameplayHost* host = Host("the battle death count, cameras and team points");
-  if (host != nullptr) {
-    host->AddMultiplayerDeath();
-  }
-  Log::Info("[Vehicle] DestroyAndRespawn called for vehicle ID: {0}", veh_id);
-  SpawnExplosion("Explosion" + std::to_string(Random::Default().RangeInclusive(1, 3)));
-  if (VehicleWeapons* weapons = Weapons("restoring health")) {
-    weapons->SetHealth(100.0f * ArmorRatio());
-  }
-  if (host != nullptr) {
-    host->CrashCamera();
-    host->ShowRespawning(true);
-  }
-  death_time_ = now;
-  last_mp_destroy_time_ = now;
-  if (host != nullptr) {
-    host->AddPointsToTeam();
-  }
-  respawn = true;
-}
-
-void Vehicle::FailVehicle() {
-  World& world = GetWorld();
-  SetShown(gameObject_Pivot, true);
-  SetShown(gameObject_Crashed, false);
-  SetShown(gameObject_Audios, false);
-  SetShown(gameObject_Interior, false);
-  FlightController* flight = flightController.Get();
-  // A plane still parked on the catapult has no body.
-  RigidBody* body = flight != nullptr ? flight->rb.Get() : nullptr;
-  if (body != nullptr) {
-    body->SetVelocity(Vector3::Zero());
-    body->SetAngularVelocity(Vector3::Zero());
-    body->SetKinematic(true);
-  }
-  crashed = true;
-  Object* body_pivot = flight != nullptr ? flight->body_pivot.Get() : nullptr;
-  if (flight != nullptr) {
-    world.Destroy(flight);
-  }
-  if (VehicleWeapons* weapons = weaponController.Get()) {
-    world.Destroy(weapons);
-  }
-  if (Object* pivot = gameObject_Pivot.Get()) {
-    for (Object* child : pivot->Children()) {
-      if (ContainsLowerCase(child->Name(), "undersmoke")) {
-        world.Destroy(child);
-      }
-    }
-    pivot->GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, -20.0f));
-  }
-  if (body_pivot != nullptr) {
-    body_pivot->GetTransform().SetLocalEulerAngles(Vector3::Zero());
-  }
-  GetObject().GetTransform().SetEulerAngles(Vector3::Zero());
-  failVehicle = true;
 }
 
 }  // namespace kestrel::game

@@ -16,9 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/battle_sync_link.h"
+#include "aircraft/camera_rig_link.h"
 #include "aircraft/flight_controller.h"
+#include "aircraft/flight_display_link.h"
+#include "aircraft/gameplay_link.h"
+#include "aircraft/plane_links.h"
 #include "aircraft/vehicle_cameras.h"
-#include "aircraft/vehicle_links.h"
+#include "aircraft/weapons_link.h"
 #include "core/vehicle_tuning_parts.h"
 #include "platform/anim/particle_system.h"
 #include "platform/core/component.h"
@@ -50,6 +55,8 @@ class Vehicle : public Component, public ContactListener {
   void OnCollisionEnter(const Collision& collision) override;
   void OnTriggerEnter(Collider& other) override;
 
+  // Takes the links of a spawned plane for itself and its flight model; call before Init.
+  void Link(const PlaneLinks& links);
   // Set-up for one of the three uses; an unknown mode changes nothing (logged).
   void Init(int mode);
 
@@ -98,7 +105,10 @@ class Vehicle : public Component, public ContactListener {
 
   // Fields in the order content lists them.
   int veh_id = 0;
-  Handle<VehicleGameplayHost> main;
+  Handle<GameplayLink> main;
+  // Set with `main` by whoever spawns the plane.
+  Handle<CameraRigLink> cameraController;
+  Handle<FlightDisplayLink> uIManager;
   Handle<FlightController> flightController;
   Handle<VehicleWeapons> weaponController;
   Handle<VehicleCameras> vehicleCameras;
@@ -167,7 +177,10 @@ class Vehicle : public Component, public ContactListener {
   void RespawnStep();
   void RefreshMaterials();
   void SpawnExplosion(const std::string& name);
-  VehicleGameplayHost* Host(const char* what) const;
+  GameplayLink* Gameplay(const char* what) const;
+  // The crash camera, or the exterior one after a respawn.
+  void UseCamera(bool crash);
+  void ShowRespawning(bool respawning);
   FlightController* Flight(const char* what) const;
   VehicleWeapons* Weapons(const char* what) const;
   void LogOnce(std::uint32_t bit, const std::string& text) const;

@@ -40,7 +40,8 @@ void DeskPilot::OnFrame() {
       GetWorld().FindComponent<game::NintendoController>() != nullptr) {
     return;
   }
-  game::FlightController* flight = main->CurrentFlight();
+  game::Vehicle* vehicle = main->CurrentVehicle();
+  game::FlightController* flight = vehicle != nullptr ? vehicle->flightController.Get() : nullptr;
   if (flight == nullptr) {
     return;
   }

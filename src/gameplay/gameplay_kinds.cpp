@@ -39,7 +39,6 @@ void RegisterGameplayKinds() {
   ComponentKinds::Register<GameplayCameraRig>("GameplayCameraRig");
   ComponentKinds::Register<GameplayCinematic>("GameplayCinematic");
   ComponentKinds::Register<GameplayInstrumentDisplay>("GameplayInstrumentDisplay");
-  ComponentKinds::Register<GameplayRadio>("GameplayRadio");
   ComponentKinds::Register<GameplayRoomManager>("GameplayRoomManager");
 
   // The run-time state (records found, the plane, counters) is set by code, so it is not listed.

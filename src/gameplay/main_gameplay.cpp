@@ -1,10 +1,7 @@
 #include "gameplay/main_gameplay.h"
 
-#include "aircraft/carrier.h"
 #include "gameplay/survival_spawner.h"
-#include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
-#include "platform/core/pools.h"
 #include "platform/core/world.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
@@ -13,15 +10,9 @@ namespace kestrel::game {
 
 namespace {
 
-// One-time warnings of the host calls, which the plane may make every frame.
+// One-time warnings of the calls the plane may make every frame.
 enum LogBit : unsigned {
-  kLogCrashCamera = 1u << 0,
-  kLogExteriorCamera = 1u << 1,
-  kLogRespawning = 1u << 2,
-  kLogTeamPoints = 1u << 3,
-  kLogHighAltitude = 1u << 4,
-  kLogCalibrating = 1u << 5,
-  kLogSlider = 1u << 6,
+  kLogTeamPoints = 1u << 0,
 };
 
 std::string Text(int value) {
@@ -63,8 +54,6 @@ bool MainGameplay::IsTeamMate(std::optional<int> local_spawn_point_id, int bot_i
 
 void MainGameplay::OnCreate() {
   vehicles.assign(1, Handle<Vehicle>());
-  FlightHost::SetCurrent(this);
-  ControlHost::SetCurrent(this);
   World& world = GetWorld();
   if (Settings::gameMode == Settings::GameModes::Multiplayer) {
     Object* room_object = world.Find(GameplayRoomManager::kObjectName);
@@ -81,327 +70,6 @@ void MainGameplay::OnCreate() {
     achievementsWrapper = achievements->Handle();
   }
   StartRoutine(Init());
-}
-
-void MainGameplay::OnDestroy() {
-  if (FlightHost::Current() == this) {
-    FlightHost::SetCurrent(nullptr);
-  }
-  if (ControlHost::Current() == this) {
-    ControlHost::SetCurrent(nullptr);
-  }
-}
-
-Routine MainGameplay::Init() {
-  World& world = GetWorld();
-  paused = false;
-  AudioListener::SetVolume(0.0f);
-
-  if (test_mode) {
-    Settings::SetMap(test_map);
-    map_id = test_map;
-    Settings::mission = test_mission;
-    level_id = test_level;
-    Settings::isRaining = test_raining;
-    Settings::gameMode = test_gameMode;
-    Settings::timeOfDay = test_timeOfDay;
-    Settings::SetVehicle(test_vehicle);
-    if (skip_tut) {
-      Settings::SetTutorial(kTutorialDone);
-    }
-    Settings::SetControls(test_controls);
-    Settings::SetControlsMobile(test_controls_mobile);
-  } else if (Settings::gameMode == Settings::GameModes::Campaign) {
-    if (mapCollection != nullptr) {
-      const MissionData& slot = mapCollection->MissionAt(Settings::GetMap(), Settings::mission);
-      Settings::timeOfDay = slot.timeOfDay;
-      Settings::isRaining = slot.isRaining;
-    } else {
-      Log::Warning("[MainGameplay] no map collection: time of day and rain stay as they were");
-    }
-  }
-  const Settings::GameModes mode = Settings::gameMode;
-  const bool campaign = mode == Settings::GameModes::Campaign;
-
-  map_id = Settings::GetMap();
-  const std::string map_key = MapSceneKey(map_id);
-  std::shared_ptr<SceneLoadOperation> load = RequestScene(map_key, kMapScenePriority);
-  if (load == nullptr) {
-    co_return;
-  }
-  co_await std::shared_ptr<AsyncOperation>(load);
-  if (!SceneArrived(load, map_key)) {
-    co_return;
-  }
-  SceneManager::Current()->SetActive(load->SceneName());
-  Log::Info("[MainGameplay] Scene loaded and set active: {0}", load->SceneName());
-
-  Map* map_record = FindRecord<Map>("Map" + Text(map_id));
-  if (map_record == nullptr) {
-    co_return;
-  }
-  map = map_record;
-  spawnFromAir = false;
-  spawnPoint = map_record->init_spawn;
-  if (mode == Settings::GameModes::Multiplayer) {
-    const int id = multiplayer ? multiplayer->MySpawnPointId() : -1;
-    if (Object* point = map_record->MultiplayerSpawnPointOrInit(id)) {
-      spawnPoint = point->Handle();
-    }
-  }
-
-  isTutorial = campaign && Settings::GetTutorial() <= kLastTutorialStep && Settings::mission == 0;
-  if (isTutorial) {
-    // A tutorial always starts from its first step.
-    Settings::SetTutorial(0);
-    spawnFromAir = true;
-    level_id = -1;
-  }
-
-  if (campaign) {
-    mission_id = Settings::mission;
-    const std::string mission_key = MissionSceneKey(map_id, mission_id);
-    load = RequestScene(mission_key, 0);
-    if (load == nullptr) {
-      co_return;
-    }
-    co_await std::shared_ptr<AsyncOperation>(load);
-    if (!SceneArrived(load, mission_key)) {
-      co_return;
-    }
-    Mission* mission_record = FindRecord<Mission>("Mission" + Text(mission_id));
-    if (mission_record == nullptr) {
-      co_return;
-    }
-    mission = mission_record;
-    spawnPoint = mission_record->spawn_point;
-
-    std::string wave_key;
-    std::string wave_name;
-    if (isTutorial) {
-      spawnFromAir = true;
-      wave_key = TutorialSceneKey(map_id, mission_id);
-      wave_name = "Level_Tutorial";
-    } else {
-      spawnFromAir = mission_record->spawn_from_air;
-      if (!spawnFromAir) {
-        Object* carrier_object = mission_record->aircraftCarrier.Get();
-        AircraftCarrier* carrier = carrier_object != nullptr
-                                       ? carrier_object->GetComponentInChildren<AircraftCarrier>()
-                                       : nullptr;
-        Object* deck = carrier != nullptr ? carrier->spawnPoint.Get() : nullptr;
-        if (deck == nullptr) {
-          FailSetUp("the aircraft carrier's deck start of Mission" + Text(mission_id));
-          co_return;
-        }
-        spawnPoint = deck->Handle();
-      }
-      if (Settings::restartLastLevel) {
-        Settings::restartLastLevel = false;
-        spawnFromAir = true;
-        spawnPoint = mission_record->spawn_point;
-        level_id = Settings::last_level;
-        if (level_id < 0) {
-          // A continue taken on the tutorial wave resumes at the first real wave.
-          Log::Info("[MainGameplay] continue from wave {0} resumes at wave 0", level_id);
-          level_id = 0;
-        }
-      }
-      wave_key = LevelSceneKey(map_id, mission_id, level_id);
-      wave_name = "Level" + Text(level_id);
-    }
-    load = RequestScene(wave_key, 0);
-    if (load == nullptr) {
-      co_return;
-    }
-    co_await std::shared_ptr<AsyncOperation>(load);
-    if (!SceneArrived(load, wave_key)) {
-      co_return;
-    }
-    Level* wave = FindRecord<Level>(wave_name);
-    if (wave == nullptr) {
-      co_return;
-    }
-    level = wave;
-  } else {
-    spawnFromAir = true;
-  }
-
-  if (!SpawnPlayerPlane()) {
-    co_return;
-  }
-  doInitialVehiclePosition = mode != Settings::GameModes::Multiplayer;
-
-  if (mode == Settings::GameModes::Survival || mode == Settings::GameModes::Multiplayer) {
-    level = GetObject().AddComponent<Level>();
-  }
-  if (mode == Settings::GameModes::Multiplayer) {
-    if (GameplayRoomManager* room = multiplayer.Get()) {
-      room->InitGameplay();
-    } else {
-      Log::Warning("[MainGameplay] room manager not available: InitGameplay skipped");
-    }
-  }
-
-  totalTimeLeft = static_cast<float>(secondsLeft);
-  GameplayInterface* ui = uIManager.Get();
-  if (ui != nullptr) {
-    ui->Init();
-  } else {
-    Log::Warning("[MainGameplay] UIManager not available: the in-flight interface is not set up");
-  }
-  Vehicle* vehicle = CurrentVehicle();
-  if (GameplayInstrumentDisplay* hud = world.FindComponent<GameplayInstrumentDisplay>()) {
-    FlightController* flight = vehicle != nullptr ? vehicle->flightController.Get() : nullptr;
-    hud->SetAircraft(PlayerPlane(), flight != nullptr ? flight->rb.Get() : nullptr);
-  } else {
-    Log::Warning("[MainGameplay] instrument display not available: it follows no aircraft");
-  }
-  GameplayCameraRig* rig = cameraController.Get();
-  if (rig != nullptr) {
-    rig->Init();
-  } else {
-    Log::Warning("[MainGameplay] CameraController not available: the camera rig is not set up");
-  }
-
-  if (mode == Settings::GameModes::Multiplayer) {
-    if (ui != nullptr) {
-      ui->MainPanelsVisibility(false);
-      ui->ShowWaitingForPlayers(true);
-      ui->CinematicBars(true);
-    }
-    if (rig != nullptr) {
-      rig->IntroCameraMP(true);
-    }
-    if (world.GetPools().Exists("Arrows")) {
-      if (Object* arrows = world.GetPools().Get("Arrows").Root()) {
-        arrows->SetActive(false);
-      }
-    }
-  } else if (!isTutorial) {
-    if (GameplayCinematic* cinematic = cinematicIntro.Get()) {
-      cinematic->Initiate(spawnFromAir);
-    } else {
-      Log::Warning("[MainGameplay] CinematicIntro not available: play opens without it");
-    }
-  } else if (Settings::GetControlsMobile() == 1) {
-    if (ui != nullptr) {
-      ui->ShowCalibratingCountdown();
-    }
-  }
-
-  world.Time().SetTimeScale(1.0);
-  initial_last_update = static_cast<float>(world.Time().Time());
-  global_go = true;
-  checkForRemainingEnemies = true;
-  main = this;
-  Settings::restartLastLevel = false;
-  if (mode == Settings::GameModes::Multiplayer) {
-    if (GameplayRoomManager* room = multiplayer.Get()) {
-      room->SendReadyMessage();
-    } else {
-      Log::Warning("[MainGameplay] room manager not available: no ready message sent");
-    }
-  }
-  CheckInternet();
-}
-
-Routine MainGameplay::LoadLevel(int l) {
-  const std::string key = LevelSceneKey(map_id, mission_id, l);
-  std::shared_ptr<SceneLoadOperation> load = RequestScene(key, 0);
-  if (load == nullptr) {
-    co_return;
-  }
-  co_await std::shared_ptr<AsyncOperation>(load);
-  if (!SceneArrived(load, key)) {
-    co_return;
-  }
-  Level* wave = FindRecord<Level>("Level" + Text(l));
-  if (wave == nullptr) {
-    co_return;
-  }
-  level_id = l;
-  level = wave;
-  if (!wave->radioText.empty()) {
-    const std::string subtitle =
-        "m" + Text(Settings::GetMap()) + "m" + Text(Settings::mission) + "l" + Text(level_id);
-    if (GameplayRadio* radio = radioVoice.Get()) {
-      radio->PlayText(subtitle);
-    } else {
-      Log::Warning("[MainGameplay] RadioVoice not available: subtitle {0} not shown", subtitle);
-    }
-  }
-  checkForRemainingEnemies = true;
-}
-
-std::shared_ptr<SceneLoadOperation> MainGameplay::RequestScene(const std::string& key,
-                                                               int priority) {
-  SceneManager* scenes = SceneManager::Current();
-  if (scenes == nullptr) {
-    FailSetUp("scene " + key + " (no scene manager)");
-    return nullptr;
-  }
-  return scenes->LoadByKey(key, priority);
-}
-
-bool MainGameplay::SceneArrived(const std::shared_ptr<SceneLoadOperation>& operation,
-                                const std::string& key) {
-  if (operation->Succeeded()) {
-    return true;
-  }
-  FailSetUp("scene " + key);
-  return false;
-}
-
-template <typename T>
-T* MainGameplay::FindRecord(const std::string& name) {
-  Object* object = GetWorld().Find(name);
-  T* record = object != nullptr ? object->GetComponent<T>() : nullptr;
-  if (record == nullptr) {
-    FailSetUp("the record object " + name);
-  }
-  return record;
-}
-
-bool MainGameplay::SpawnPlayerPlane() {
-  int plane = Settings::GetVehicle();
-  if (plane < 0 || plane > kLastPlane) {
-    Log::Warning("[MainGameplay] key \"vehicle\" holds {0}, not a plane 0-{1}; flying plane 0",
-                 plane, kLastPlane);
-    plane = 0;
-  }
-  const std::string path = PlaneTemplatePath(plane);
-  std::shared_ptr<TemplateFile> plane_template =
-      Resources::Exists<TemplateFile>(path) ? Resources::Load<TemplateFile>(path) : nullptr;
-  Object* source = plane_template != nullptr ? plane_template->Root() : nullptr;
-  if (source == nullptr) {
-    FailSetUp("the plane template " + path);
-    return false;
-  }
-  Vector3 position;
-  Quaternion rotation = Quaternion::Identity();
-  if (Object* point = spawnPoint.Get()) {
-    position = point->GetTransform().Position();
-    rotation = point->GetTransform().Rotation();
-  } else {
-    Log::Warning("[MainGameplay] no start point: the plane starts at the origin");
-  }
-  Object* instance = GetWorld().Instantiate(source, position, rotation);
-  Vehicle* vehicle = instance != nullptr ? instance->GetComponent<Vehicle>() : nullptr;
-  if (vehicle == nullptr) {
-    if (instance != nullptr) {
-      GetWorld().Destroy(instance);
-    }
-    FailSetUp("the Vehicle of the plane template " + path);
-    return false;
-  }
-  if (currVehicle < 0 || currVehicle >= static_cast<int>(vehicles.size())) {
-    currVehicle = 0;
-  }
-  vehicles[static_cast<size_t>(currVehicle)] = vehicle;
-  vehicle->main = this;
-  vehicle->Init(Vehicle::kModeFlown);
-  return true;
 }
 
 void MainGameplay::OnFrame() {
@@ -422,7 +90,8 @@ void MainGameplay::ParkOnSpawnPoint() {
     return;
   }
   // The catapult run gives the plane a new body when it leaves the deck.
-  if (FlightController* flight = CurrentFlight()) {
+  Vehicle* vehicle = CurrentVehicle();
+  if (FlightController* flight = vehicle != nullptr ? vehicle->flightController.Get() : nullptr) {
     if (RigidBody* body = flight->rb.Get()) {
       GetWorld().Destroy(body);
     }
@@ -517,22 +186,6 @@ Object* MainGameplay::PlayerPlane() const {
   return vehicle != nullptr ? &vehicle->GetObject() : nullptr;
 }
 
-void MainGameplay::FailSetUp(const std::string& what) {
-  if (set_up_failed_) {
-    return;
-  }
-  set_up_failed_ = true;
-  Log::Error("[MainGameplay] set-up stopped: {0} is missing or unusable; back to the menu", what);
-  global_go = false;
-  Settings::loadGame = 0;
-  SceneManager* scenes = SceneManager::Current();
-  if (scenes != nullptr && scenes->Catalog().Find("LoadGameplay") != nullptr) {
-    scenes->Load("LoadGameplay");
-  } else {
-    Log::Warning("[MainGameplay] LoadGameplay is not in the scene catalogue; staying here");
-  }
-}
-
 void MainGameplay::LogMissing(unsigned bit, const char* text) const {
   if ((logged_ & bit) == 0) {
     logged_ |= bit;
@@ -540,14 +193,21 @@ void MainGameplay::LogMissing(unsigned bit, const char* text) const {
   }
 }
 
-// --- hosts -------------------------------------------------------------------------------------
+// --- what the player's plane asks of the controller -------------------------------------------
 
-bool MainGameplay::PlayRunning() const {
-  return global_go;
+bool MainGameplay::SpawnFromAir() const {
+  return spawnFromAir;
 }
 
 bool MainGameplay::WinOrFail() const {
   return win_or_fail;
+}
+
+void MainGameplay::JobComplete(bool win) {
+  time_win_or_fail = static_cast<float>(GetWorld().Time().UnscaledTime());
+  win_or_fail = true;
+  Log::Warning("[MainGameplay] result panel not available: the game ended {0}",
+               win ? "won" : "failed");
 }
 
 int MainGameplay::MapId() const {
@@ -557,13 +217,6 @@ int MainGameplay::MapId() const {
 Object* MainGameplay::RespawnPoint(int spawn_point_id) {
   Map* map_record = map.Get();
   return map_record != nullptr ? map_record->MultiplayerSpawnPointOrInit(spawn_point_id) : nullptr;
-}
-
-void MainGameplay::JobComplete(bool win) {
-  time_win_or_fail = static_cast<float>(GetWorld().Time().UnscaledTime());
-  win_or_fail = true;
-  Log::Warning("[MainGameplay] result panel not available: the game ended {0}",
-               win ? "won" : "failed");
 }
 
 void MainGameplay::AddMultiplayerDeath() {
@@ -578,105 +231,8 @@ void MainGameplay::AddPointsToTeam() {
   }
 }
 
-void MainGameplay::CrashCamera() {
-  if (GameplayCameraRig* rig = cameraController.Get()) {
-    rig->CrashCamera();
-  } else {
-    LogMissing(kLogCrashCamera, "CameraController not available: no crash camera");
-  }
-}
-
-void MainGameplay::ExteriorCamera() {
-  if (GameplayCameraRig* rig = cameraController.Get()) {
-    rig->ExteriorCamera();
-  } else {
-    LogMissing(kLogExteriorCamera, "CameraController not available: no exterior camera");
-  }
-}
-
-void MainGameplay::ShowRespawning(bool respawning) {
-  if (GameplayInterface* ui = uIManager.Get()) {
-    ui->ShowRespawning(respawning);
-  } else {
-    LogMissing(kLogRespawning, "UIManager not available: the respawn notice is not shown");
-  }
-}
-
-bool MainGameplay::SpawnFromAir() const {
-  return spawnFromAir;
-}
-
-bool MainGameplay::HasCameraRig() const {
-  return static_cast<bool>(cameraController);
-}
-
-bool MainGameplay::CameraZoomed() const {
-  GameplayCameraRig* rig = cameraController.Get();
-  return rig != nullptr && rig->Zoomed();
-}
-
-void MainGameplay::PlayHighAltitudeVoice() {
-  if (GameplayRadio* radio = radioVoice.Get()) {
-    radio->PlayHighAltitude();
-  } else {
-    LogMissing(kLogHighAltitude, "RadioVoice not available: no high-altitude line");
-  }
-}
-
-std::vector<TrackedMissile*> MainGameplay::EnemyMissiles() {
+std::vector<Handle<TrackedMissile>> MainGameplay::EnemyMissiles() const {
   return enemy_missiles;
-}
-
-FlightDisplay* MainGameplay::Display() {
-  return dynamic_cast<FlightDisplay*>(uIManager.Get());
-}
-
-bool MainGameplay::ControlsAvailable() const {
-  return controlsAvailable;
-}
-
-FlightController* MainGameplay::CurrentFlight() {
-  Vehicle* vehicle = CurrentVehicle();
-  return vehicle != nullptr ? vehicle->flightController.Get() : nullptr;
-}
-
-PlaneWeapons* MainGameplay::CurrentWeapons() {
-  Vehicle* vehicle = CurrentVehicle();
-  return vehicle != nullptr ? dynamic_cast<PlaneWeapons*>(vehicle->weaponController.Get())
-                            : nullptr;
-}
-
-CameraRig* MainGameplay::Cameras() {
-  return cameraController.Get();
-}
-
-ThumbStick* MainGameplay::Stick() {
-  return widgetJoystick.Get();
-}
-
-bool MainGameplay::HasInterface() const {
-  return static_cast<bool>(uIManager);
-}
-
-bool MainGameplay::AnyPanelActiveWithoutPausePanel() const {
-  GameplayInterface* ui = uIManager.Get();
-  return ui != nullptr && ui->AnyPanelActiveWithoutPausePanel();
-}
-
-void MainGameplay::ShowCalibratingTextFor2Seconds() {
-  if (GameplayInterface* ui = uIManager.Get()) {
-    ui->ShowCalibratingTextFor2Seconds();
-  } else {
-    LogMissing(kLogCalibrating, "UIManager not available: no calibrating text");
-  }
-}
-
-void MainGameplay::SetUpdateSliderThrottle(bool update) {
-  if (GameplayInterface* ui = uIManager.Get()) {
-    ui->SetUpdateSliderThrottle(update);
-  } else {
-    LogMissing(kLogSlider, "UIManager not available: the throttle slider is not driven");
-  }
 }
 
 }  // namespace kestrel::game

@@ -3,8 +3,9 @@
 // creation it starts its set-up routine, which reads the hand-over state (or its own test
 // fields), adds the map scene and, in the campaign, the mission and wave scenes, finds their
 // records, spawns and initialises the player's plane at the mode's start point and opens play.
-// It also loads the next wave, places survival enemies and battle bots, and is the host the
-// plane's record, flight model and controls call back into.
+// It also loads the next wave, places survival enemies and battle bots, and answers the player's
+// plane for what only the controller owns (outcome, map, battle score); it hands the plane its
+// links to the camera rig, interface and radio, and hands the plane to the flight controls.
 //
 // Promises: a scene, record or plane template that is missing stops set-up with one error line
 // naming it and sends the player back towards the menu; every spawn-point index is range-checked;
@@ -16,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "aircraft/control_host.h"
-#include "aircraft/flight_controller_host.h"
+#include "aircraft/gameplay_link.h"
+#include "aircraft/radio_link.h"
+#include "aircraft/tracked_missile.h"
 #include "aircraft/vehicle.h"
-#include "aircraft/vehicle_links.h"
 #include "core/map_collection.h"
+#include "core/play_state.h"
 #include "core/settings.h"
 #include "gameplay/level_record.h"
 #include "gameplay/main_gameplay_links.h"
@@ -36,7 +38,7 @@
 
 namespace kestrel::game {
 
-class MainGameplay : public VehicleGameplayHost, public FlightHost, public ControlHost {
+class MainGameplay : public GameplayLink {
  public:
   static constexpr const char* kObjectName = "MainGameplay";
   static constexpr int kMultiplayerBattleDuration = 240;
@@ -50,9 +52,10 @@ class MainGameplay : public VehicleGameplayHost, public FlightHost, public Contr
 
   // The running controller, set when set-up finishes.
   static inline Handle<MainGameplay> main;
-  static inline bool global_go = false;
-  static inline bool paused = false;
-  static inline bool controlsAvailable = true;
+  // The play state under the names content and scripts know it by.
+  static inline bool& global_go = PlayState::global_go;
+  static inline bool& paused = PlayState::paused;
+  static inline bool& controlsAvailable = PlayState::controlsAvailable;
   // The first frame of play parks the plane on its ground start point.
   static inline bool doInitialVehiclePosition = false;
 
@@ -68,7 +71,6 @@ class MainGameplay : public VehicleGameplayHost, public FlightHost, public Contr
 
   void OnCreate() override;
   void OnFrame() override;
-  void OnDestroy() override;
 
   // The set-up routine (started at creation).
   Routine Init();
@@ -83,32 +85,15 @@ class MainGameplay : public VehicleGameplayHost, public FlightHost, public Contr
   // The plane being flown, or null.
   Vehicle* CurrentVehicle() const;
 
-  // --- hosts of the plane's record, flight model and controls -------------------------------
-  bool PlayRunning() const override;
+  // --- what the player's plane asks of the controller -------------------------------------
+  bool SpawnFromAir() const override;
   bool WinOrFail() const override;
+  void JobComplete(bool win) override;
   int MapId() const override;
   Object* RespawnPoint(int spawn_point_id) override;
-  void JobComplete(bool win) override;
   void AddMultiplayerDeath() override;
   void AddPointsToTeam() override;
-  void CrashCamera() override;
-  void ExteriorCamera() override;
-  void ShowRespawning(bool respawning) override;
-  bool SpawnFromAir() const override;
-  bool HasCameraRig() const override;
-  bool CameraZoomed() const override;
-  void PlayHighAltitudeVoice() override;
-  std::vector<TrackedMissile*> EnemyMissiles() override;
-  FlightDisplay* Display() override;
-  bool ControlsAvailable() const override;
-  FlightController* CurrentFlight() override;
-  PlaneWeapons* CurrentWeapons() override;
-  CameraRig* Cameras() override;
-  ThumbStick* Stick() override;
-  bool HasInterface() const override;
-  bool AnyPanelActiveWithoutPausePanel() const override;
-  void ShowCalibratingTextFor2Seconds() override;
-  void SetUpdateSliderThrottle(bool update) override;
+  std::vector<Handle<TrackedMissile>> EnemyMissiles() const override;
 
   // Fields in the order content lists them.
   bool test_mode = false;
@@ -136,7 +121,7 @@ class MainGameplay : public VehicleGameplayHost, public FlightHost, public Contr
   ObjectHandle spawnPoint;
   bool spawnFromAir = false;
   Handle<AudioSource> victorySong;
-  Handle<GameplayRadio> radioVoice;
+  Handle<RadioLink> radioVoice;
   float time_win_or_fail = 0.0f;
   Handle<WidgetJoystick> widgetJoystick;
   int finalCredits = 0;
@@ -154,8 +139,8 @@ class MainGameplay : public VehicleGameplayHost, public FlightHost, public Contr
   std::vector<Handle<Vehicle>> vehicles;
   Handle<Vehicle> failVehicle;
   int currVehicle = 0;
-  // Each missile adds itself while it homes on the player and removes itself before it goes.
-  std::vector<TrackedMissile*> enemy_missiles;
+  // Each missile adds itself while it homes on the player; one that is gone reads empty.
+  std::vector<Handle<TrackedMissile>> enemy_missiles;
   bool checkForRemainingEnemies = false;
   int survivalEvenemiesKilled = 0;
   Handle<AudioSource> audio_target_locked;
@@ -179,7 +164,29 @@ class MainGameplay : public VehicleGameplayHost, public FlightHost, public Contr
   // The record on the object `name`, or null with the set-up stopped.
   template <typename T>
   T* FindRecord(const std::string& name);
+  // Set-up steps, in the order the routine takes them.
+  void HandOverFromTestFields();
+  // The stored key "map", or map 0 (with one log line naming the key) when it names no map.
+  int ChosenMap() const;
+  // The campaign mission's time of day and rain, from the map collection.
+  void MissionLighting();
+  void BattleStartPoint(Map& map_record);
+  // Mission scene, start point and first wave scene; stops set-up when one is missing.
+  Routine LoadCampaign();
+  void TutorialStart(std::string& wave_key, std::string& wave_name);
+  // False (set-up stopped) when the carrier has no deck start.
+  bool CarrierStart(Mission& mission_record);
+  // A continued mission resumes in the air at the saved wave.
+  void ContinueStart(Mission& mission_record);
   bool SpawnPlayerPlane();
+  void SurvivalWave();
+  void BattleWave();
+  // The interface, instrument display and camera rig.
+  void InitFlightScreen();
+  void BattleOpening();
+  void CinematicOpening();
+  void TutorialOpening();
+  void OpenPlay();
   void ParkOnSpawnPoint();
   void WaveProgression();
   // Stops set-up and heads back to the menu.

@@ -1,14 +1,15 @@
 #pragma once
 // The behaviours around the gameplay controller that live in libraries built later or beside it:
-// the in-flight interface, the camera rig, the opening cinematic, the cockpit instrument display,
-// the radio and the room manager. Each is a small abstract component holding only what the
-// controller asks of it; the real behaviour derives from it. The controller holds a Handle to
-// each and makes every call only when the handle is live, logging once per call site otherwise.
+// the in-flight interface, the camera rig, the opening cinematic, the cockpit instrument display
+// and the room manager (the radio is aircraft/radio_link.h). Each is a small abstract component
+// holding only what the controller asks of it; the real behaviour derives from it. The interface
+// and the camera rig extend the links the plane holds, so one component serves both. The
+// controller holds a Handle to each and makes every call only when the handle is live.
 
 #include <optional>
-#include <string>
 
-#include "aircraft/control_host.h"
+#include "aircraft/camera_rig_link.h"
+#include "aircraft/flight_display_link.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -18,8 +19,8 @@ namespace kestrel::game {
 
 class MainGameplay;
 
-// The in-flight interface as set-up and the plane's controls use it.
-class GameplayInterface : public Component {
+// The in-flight interface as set-up uses it.
+class GameplayInterface : public FlightDisplayLink {
  public:
   virtual void Init() = 0;
   virtual void MainPanelsVisibility(bool shown) = 0;
@@ -27,20 +28,14 @@ class GameplayInterface : public Component {
   virtual void ShowWaitingForPlayers(bool shown) = 0;
   virtual void CinematicBars(bool shown) = 0;
   virtual void ShowCalibratingCountdown() = 0;
-  virtual void ShowRespawning(bool respawning) = 0;
-  virtual bool AnyPanelActiveWithoutPausePanel() const = 0;
-  virtual void ShowCalibratingTextFor2Seconds() = 0;
-  virtual void SetUpdateSliderThrottle(bool update) = 0;
 };
 
-// The in-flight camera rig; the controls reach it through CameraRig.
-class GameplayCameraRig : public Component, public CameraRig {
+// The in-flight camera rig as set-up uses it.
+class GameplayCameraRig : public CameraRigLink {
  public:
   virtual void Init() = 0;
   // True: the battle's waiting view; false: back to the flight views.
   virtual void IntroCameraMP(bool on) = 0;
-  virtual void CrashCamera() = 0;
-  virtual void ExteriorCamera() = 0;
 };
 
 class GameplayCinematic : public Component {
@@ -52,14 +47,6 @@ class GameplayCinematic : public Component {
 class GameplayInstrumentDisplay : public Component {
  public:
   virtual void SetAircraft(Object* aircraft, RigidBody* body) = 0;
-};
-
-class GameplayRadio : public Component {
- public:
-  // Shows the localised subtitle stored under `key`.
-  virtual void PlayText(const std::string& key) = 0;
-  // Once per game; calling again is harmless.
-  virtual void PlayHighAltitude() = 0;
 };
 
 // The persistent room manager, found by its object name "MultiplayerMainMenu".

@@ -1,6 +1,6 @@
 // The control mapping from stick, tilt, buttons and throttle slider to the plane's inputs, with
-// the gameplay controller, weapons, cameras and stick replaced by recording fakes and the phone's
-// sensors by the scripted input.
+// the weapons, cameras, interface and stick replaced by recording stand-ins, the plane handed to
+// the controls as the gameplay controller hands it, and the phone's sensors by the scripted input.
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "aircraft/control_binding.h"
 #include "aircraft/control_buttons.h"
-#include "aircraft/control_host.h"
 #include "aircraft/control_mapping.h"
 #include "aircraft/control_phone_tilt.h"
 #include "aircraft/control_throttle.h"
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
 #include "platform/core/frame_stepper.h"
@@ -28,119 +27,59 @@
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/slider.h"
+#include "support/flight_fixture.h"
+#include "ui/widgets/thumb_stick.h"
 
 namespace kestrel::game {
 namespace {
 
 constexpr double kFrame = 0.02;
 
-class FakeControls : public ControlHost,
-                     public FlightHost,
-                     public PlaneWeapons,
-                     public CameraRig,
-                     public ThumbStick {
+class FakeStick : public ThumbStick {
  public:
-  // ControlHost
-  bool PlayRunning() const override { return running; }
-  bool ControlsAvailable() const override { return controls; }
-  FlightController* CurrentFlight() override { return flight; }
-  PlaneWeapons* CurrentWeapons() override { return has_weapons ? this : nullptr; }
-  CameraRig* Cameras() override { return has_rig ? this : nullptr; }
-  ThumbStick* Stick() override { return this; }
-  bool HasInterface() const override { return true; }
-  bool AnyPanelActiveWithoutPausePanel() const override { return panel_up; }
-  void ShowCalibratingTextFor2Seconds() override { calls.push_back("calibrating text"); }
-  void SetUpdateSliderThrottle(bool update) override { update_slider = update; }
-  // FlightHost
-  bool SpawnFromAir() const override { return true; }
-  bool WinOrFail() const override { return false; }
-  void JobComplete(bool) override {}
-  bool HasCameraRig() const override { return false; }
-  bool CameraZoomed() const override { return false; }
-  void PlayHighAltitudeVoice() override {}
-  std::vector<TrackedMissile*> EnemyMissiles() override { return {}; }
-  FlightDisplay* Display() override { return nullptr; }
-  // PlaneWeapons
-  void FireMissile() override { calls.push_back("missile"); }
-  void FireMachineGun(bool fire) override { calls.push_back(fire ? "gun on" : "gun off"); }
-  void FireFlares() override { calls.push_back("flares"); }
-  void UnlockCurrentTarget() override { calls.push_back("unlock"); }
-  // CameraRig
-  bool Zoomed() const override { return zoomed; }
-  void Zoom(bool zoom_in) override {
-    zoomed = zoom_in;
-    calls.push_back(zoom_in ? "zoom in" : "zoom out");
-  }
-  void NextCamera() override { calls.push_back("next camera"); }
-  void SetExteriorCamPressed(bool pressed) override {
-    calls.push_back(pressed ? "cam drag" : "cam drag end");
-  }
-  // ThumbStick
-  float JoystickX() const override { return stick_x; }
-  float JoystickY() const override { return stick_y; }
-
-  bool running = true;
-  bool controls = true;
-  bool has_weapons = true;
-  bool has_rig = true;
-  bool panel_up = false;
-  bool zoomed = false;
-  bool update_slider = true;
-  float stick_x = 0.0f;
-  float stick_y = 0.0f;
-  FlightController* flight = nullptr;
-  std::vector<const char*> calls;
+  float JoystickX() const override { return x; }
+  float JoystickY() const override { return y; }
+  float x = 0.0f;
+  float y = 0.0f;
 };
 
-class ControlFixture : public testing::Test {
+class ControlFixture : public ::testing::Test, public kestrel::testing::FlightSky {
  protected:
-  ControlFixture() {
-    RegisterPhysicsComponents();
-    RegisterFlightKinds();
-    Prefs::SetCurrent(&store);
-    Settings::gameMode = Settings::GameModes::Campaign;
-    Settings::SetControls(1);
-    Settings::SetControlsMobile(0);
+  ControlFixture() : FlightSky(kFrame) {
     Settings::SetSensitivity(0.7f);  // the mapping's sensitivity: 1.2
     Settings::SetInvertedAxis(0);
-    ControlHost::SetCurrent(&fake);
-    FlightHost::SetCurrent(&fake);
     Input::SetCurrent(&input);
-    world.MakeCurrent();
-    world.Time().SetFixedStep(kFrame);
-
-    Object& plane = world.CreateObject("plane");
-    plane.GetTransform().SetPosition(Vector3(0.0f, 500.0f, 0.0f));
-    plane.AddComponent<BoxCollider>()->size = Vector3(2.0f, 2.0f, 2.0f);
-    plane.AddComponent<RigidBody>()->SetMass(1000.0f);
-    flight = plane.AddComponent<FlightController>();
+    flight = &MakeCube();
     flight->maxSpeed = 10000.0f;
     flight->Init();
-    fake.flight = flight;
+    Object& links = *world.Find("MainGameplay");
+    stick = links.AddComponent<FakeStick>();
+    weapons = links.AddComponent<kestrel::testing::FakeWeapons>();
+    weapons->record = &host;
   }
-  ~ControlFixture() override {
-    Input::SetCurrent(nullptr);
-    FlightHost::SetCurrent(nullptr);
-    ControlHost::SetCurrent(nullptr);
-    Prefs::SetCurrent(nullptr);
-  }
+  ~ControlFixture() override { Input::SetCurrent(nullptr); }
 
+  // What the gameplay controller does once the plane is flown.
+  void Bind() { BindFlightControls(world, ControlLinks{flight, weapons, cameras, display, stick}); }
   NintendoController& MakeMapping() {
-    return *world.CreateObject("controller").AddComponent<NintendoController>();
+    auto& mapping = *world.CreateObject("controller").AddComponent<NintendoController>();
+    Bind();
+    return mapping;
   }
   PhoneTilt& MakeTilt() { return *world.CreateObject("tilt").AddComponent<PhoneTilt>(); }
   InputButtons& MakeButton(const char* name) {
-    return *world.CreateObject(name).AddComponent<InputButtons>();
+    auto& button = *world.CreateObject(name).AddComponent<InputButtons>();
+    Bind();
+    return button;
   }
-  void Frames(int count) { stepper.Step(count, kFrame); }
+  std::vector<std::string> Calls(std::initializer_list<const char*> calls) const {
+    return std::vector<std::string>(calls.begin(), calls.end());
+  }
 
-  MemoryPreferenceStore store;
   Input input;
-  FakeControls fake;
-  World world;
-  PhysicsWorld physics{world};
-  FrameStepper stepper{world};
   FlightController* flight = nullptr;
+  FakeStick* stick = nullptr;
+  kestrel::testing::FakeWeapons* weapons = nullptr;
 };
 
 // --- thumb stick and tilt ----------------------------------------------------------------------
@@ -165,8 +104,8 @@ TEST_F(ControlFixture, StickStepsDeadZoneAndInvertedPitch) {
     NintendoController& mapping = MakeMapping();
     for (const Case& c : cases) {
       SCOPED_TRACE(c.stick);
-      fake.stick_x = c.stick;
-      fake.stick_y = c.stick;
+      stick->x = c.stick;
+      stick->y = c.stick;
       Frames(1);
       EXPECT_EQ(mapping.invertPitch, inverted);
       EXPECT_NEAR(flight->rollInput, c.roll, 1e-6f);
@@ -178,12 +117,12 @@ TEST_F(ControlFixture, StickStepsDeadZoneAndInvertedPitch) {
 
 TEST_F(ControlFixture, NothingIsWrittenWhileControlsAreUnavailable) {
   MakeMapping();
-  fake.controls = false;
-  fake.stick_x = 1.0f;
+  PlayState::controlsAvailable = false;
+  stick->x = 1.0f;
   flight->rollInput = 0.3f;
   Frames(3);
   EXPECT_FLOAT_EQ(flight->rollInput, 0.3f);
-  fake.controls = true;
+  PlayState::controlsAvailable = true;
   Frames(1);
   EXPECT_NEAR(flight->rollInput, 1.2f, 1e-6f);
 }
@@ -217,7 +156,7 @@ TEST_F(ControlFixture, TiltPitchBandsAndRollCurve) {
     EXPECT_NEAR(flight->pitchInput, c.pitch, 1e-7f);
   }
 
-  fake.panel_up = true;
+  host.panel_up = true;
   Frames(1);
   EXPECT_EQ(flight->rollInput, 0.0f);
   EXPECT_EQ(flight->pitchInput, 0.0f);
@@ -365,41 +304,44 @@ TEST_F(ControlFixture, ButtonsActInFlagOrderAndStopAtAMissingCameraRig) {
   button.camMove = true;
   button.OnPress(true);
   button.OnPress(false);
-  EXPECT_EQ(fake.calls, (std::vector<const char*>{"missile", "gun on", "zoom in", "cam drag",
-                                                  "flares", "gun off", "cam drag end"}));
+  EXPECT_EQ(host.calls, Calls({"missile", "gun on", "zoom in", "cam drag", "flares", "gun off",
+                               "cam drag end"}));
 
-  fake.calls.clear();
-  fake.has_rig = false;
+  host.calls.clear();
+  button.cameraController = Handle<CameraRigLink>();
   button.OnPress(true);
-  EXPECT_EQ(fake.calls, (std::vector<const char*>{"missile", "gun on"}));
+  EXPECT_EQ(host.calls, Calls({"missile", "gun on"}));
 }
 
 TEST_F(ControlFixture, APlaneWithoutWeaponsIgnoresEveryButton) {
-  fake.has_weapons = false;
   InputButtons& button = MakeButton("rudder");
+  button.weapons = Handle<VehicleWeapons>();
   button.yawLeft = true;
   button.cam = true;
+  LogCapture capture;
   button.OnPress(true);
   EXPECT_EQ(flight->yawInput, 0.0f);
-  EXPECT_TRUE(fake.calls.empty());
+  EXPECT_TRUE(host.calls.empty());
 
-  fake.flight = nullptr;
-  fake.has_weapons = true;
+  Bind();
+  Destroy(&flight->GetObject());
+  Frames(1);
   button.OnPress(true);
-  EXPECT_TRUE(fake.calls.empty());
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(capture.Count("[InputButtons] no plane with a flight model and weapons"), 1);
 }
 
 TEST_F(ControlFixture, RecalibrateButtonShowsTheCalibratingText) {
   InputButtons& button = MakeButton("recalibrate");
   button.recalibrate = true;
   button.OnPress(true);
-  EXPECT_TRUE(fake.calls.empty()) << "no tilt reader, nothing to recalibrate";
+  EXPECT_TRUE(host.calls.empty()) << "no tilt reader, nothing to recalibrate";
 
   MakeTilt();
   LogCapture capture;
   button.OnPress(true);
   EXPECT_EQ(capture.Count("Recalibrate Gyro"), 1);
-  EXPECT_EQ(fake.calls, std::vector<const char*>{"calibrating text"});
+  EXPECT_EQ(host.calls, Calls({"calibrating text"}));
 }
 
 TEST_F(ControlFixture, LoopButtonStartsAndStopsTheEvasiveLoop) {
@@ -419,6 +361,7 @@ class ThrottleTest : public ControlFixture {
   ThrottleTest() {
     throttle = world.CreateObject("throttle").AddComponent<ThrottleSlider>();
     throttle->slider = &widget;
+    Bind();
   }
   Slider widget{"slider_throttle"};
   ThrottleSlider* throttle = nullptr;
@@ -429,13 +372,13 @@ TEST_F(ThrottleTest, PressingBrakesForOneFrame) {
   Frames(2);
   EXPECT_FLOAT_EQ(flight->throttle, 0.2f);
   throttle->OnPress(true);
-  EXPECT_FALSE(fake.update_slider);
+  EXPECT_FALSE(host.update_slider);
   Frames(1);
   EXPECT_NEAR(flight->throttle, -0.3f, 1e-6f);
   Frames(1);
   EXPECT_FLOAT_EQ(flight->throttle, 0.2f);
   throttle->OnPress(false);
-  EXPECT_TRUE(fake.update_slider);
+  EXPECT_TRUE(host.update_slider);
 }
 
 TEST_F(ThrottleTest, ReleasedSliderCreepsBackPastTheBrake) {

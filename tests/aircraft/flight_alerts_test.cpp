@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
-#include "flight_test_hosts.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
@@ -23,6 +22,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
+#include "support/flight_fixture.h"
 
 namespace kestrel::game {
 namespace {
@@ -30,71 +30,19 @@ namespace {
 constexpr double kStep = 0.02;
 constexpr int kGroundLayer = 10;
 
-class AlertHost : public FlightHost, public FlightDisplay {
- public:
-  bool PlayRunning() const override { return true; }
-  bool SpawnFromAir() const override { return true; }
-  bool WinOrFail() const override { return win_or_fail; }
-  void JobComplete(bool win) override {
-    failures += win ? 0 : 1;
-    win_or_fail = true;
-  }
-  bool HasCameraRig() const override { return false; }
-  bool CameraZoomed() const override { return false; }
-  void PlayHighAltitudeVoice() override { ++voice; }
-  std::vector<TrackedMissile*> EnemyMissiles() override { return missiles; }
-  FlightDisplay* Display() override { return this; }
-
-  void LowAltitude(bool on) override { low_altitude.push_back(on); }
-  void LowSpeedAlert(bool on) override {
-    if (on) {
-      ++low_speed_on;
-    }
-    low_speed_last = on;
-  }
-  void HighAltitudeAlert(bool on) override { high_altitude_last = on; }
-  void OutOfMapAlert(bool on) override { out_of_map_last = on; }
-  void ShowLaunchButton(bool) override {}
-
-  bool win_or_fail = false;
-  int failures = 0;
-  int voice = 0;
-  int low_speed_on = 0;
-  bool low_speed_last = false;
-  bool high_altitude_last = false;
-  bool out_of_map_last = false;
-  std::vector<bool> low_altitude;
-  std::vector<TrackedMissile*> missiles;
-};
-
-class AlertFixture : public testing::Test {
+class AlertFixture : public ::testing::Test, public kestrel::testing::FlightSky {
  protected:
-  AlertFixture() {
-    RegisterPhysicsComponents();
-    RegisterFlightKinds();
-    Prefs::SetCurrent(&store);
-    Settings::gameMode = Settings::GameModes::Campaign;
-    Settings::SetControls(1);
-    FlightHost::SetCurrent(&host);
-    world.MakeCurrent();
-    world.Time().SetFixedStep(kStep);
-
-    Object& plane = world.CreateObject("plane");
-    plane.GetTransform().SetPosition(Vector3(0.0f, 500.0f, 0.0f));
-    plane.AddComponent<BoxCollider>()->size = Vector3(2.0f, 2.0f, 2.0f);
-    body = plane.AddComponent<RigidBody>();
-    body->SetMass(1000.0f);
-    body->never_sleep = true;
-    flight = plane.AddComponent<FlightController>();
+  AlertFixture() : FlightSky(kStep) {
+    flight = &MakeCube();
     flight->maxSpeed = 0.0f;  // coast: no thrust, no basic force
     flight->minSpeed = 100.0f;
     flight->throttleInput = 0.2f;
     flight->groundCheck_layers = LayerBit(kGroundLayer);
     flight->Init();
   }
-  ~AlertFixture() override {
-    FlightHost::SetCurrent(nullptr);
-    Prefs::SetCurrent(nullptr);
+
+  int LowSpeedShown() const {
+    return static_cast<int>(std::count(host.low_speed.begin(), host.low_speed.end(), true));
   }
 
   // Frames of one step each, holding the plane at a speed and height.
@@ -108,30 +56,24 @@ class AlertFixture : public testing::Test {
     }
   }
 
-  MemoryPreferenceStore store;
-  AlertHost host;
-  World world;
-  PhysicsWorld physics{world};
-  FrameStepper stepper{world};
-  RigidBody* body = nullptr;
   FlightController* flight = nullptr;
 };
 
 TEST_F(AlertFixture, LowSpeedAlertOnlyAfterTheFirstFastFlight) {
   Fly(10.0, 50.0f, 500.0f);
-  EXPECT_EQ(host.low_speed_on, 0);
+  EXPECT_EQ(LowSpeedShown(), 0);
 
   Fly(0.1, 250.0f, 500.0f);
   Fly(4.9, 105.0f, 500.0f);
-  EXPECT_EQ(host.low_speed_on, 0);
+  EXPECT_EQ(LowSpeedShown(), 0);
   Fly(0.2, 105.0f, 500.0f);
-  EXPECT_EQ(host.low_speed_on, 1);
+  EXPECT_EQ(LowSpeedShown(), 1);
   Fly(3.0, 105.0f, 500.0f);
-  EXPECT_EQ(host.low_speed_on, 1);
-  EXPECT_TRUE(host.low_speed_last);
+  EXPECT_EQ(LowSpeedShown(), 1);
+  EXPECT_TRUE(host.Last(host.low_speed));
 
   Fly(0.1, 111.0f, 500.0f);
-  EXPECT_FALSE(host.low_speed_last);
+  EXPECT_FALSE(host.Last(host.low_speed));
 }
 
 struct CeilingCase {
@@ -149,20 +91,20 @@ TEST_F(AlertFixture, CeilingFailsAMissionOnceOutsideBattles) {
   for (const CeilingCase& c : cases) {
     SCOPED_TRACE(c.name);
     Settings::gameMode = c.mode;
-    host.failures = 0;
+    host.job_complete.clear();
     host.win_or_fail = false;
     Fly(0.1, 300.0f, 3600.0f);
-    EXPECT_FALSE(host.high_altitude_last);
+    EXPECT_FALSE(host.Last(host.high_altitude));
     Fly(0.1, 300.0f, 3600.0f);
-    EXPECT_TRUE(host.high_altitude_last);
+    EXPECT_TRUE(host.Last(host.high_altitude));
     Fly(11.6, 300.0f, 3600.0f);
-    EXPECT_EQ(host.failures, 0);
+    EXPECT_EQ(host.Failures(), 0);
     Fly(8.0, 300.0f, 3600.0f);
-    EXPECT_EQ(host.failures, c.failures);
+    EXPECT_EQ(host.Failures(), c.failures);
     Fly(0.1, 300.0f, 3400.0f);
-    EXPECT_FALSE(host.high_altitude_last);
+    EXPECT_FALSE(host.Last(host.high_altitude));
   }
-  EXPECT_GT(host.voice, 0);
+  EXPECT_GT(host.high_altitude_voice, 0);
 }
 
 TEST_F(AlertFixture, MapBorderFailsOnceAndLeavingEarlyResets) {
@@ -174,18 +116,18 @@ TEST_F(AlertFixture, MapBorderFailsOnceAndLeavingEarlyResets) {
   border.GetTransform().SetPosition(Vector3(0.0f, 500.0f, 0.0f));
 
   Fly(14.0, 300.0f, 500.0f);
-  EXPECT_TRUE(host.out_of_map_last);
+  EXPECT_TRUE(host.Last(host.out_of_map));
   border.GetTransform().SetPosition(Vector3(0.0f, 5000.0f, 0.0f));
   Fly(0.1, 300.0f, 500.0f);
-  EXPECT_FALSE(host.out_of_map_last);
+  EXPECT_FALSE(host.Last(host.out_of_map));
   border.GetTransform().SetPosition(Vector3(0.0f, 500.0f, 0.0f));
   Fly(14.0, 300.0f, 500.0f);
-  EXPECT_EQ(host.failures, 0);
+  EXPECT_EQ(host.Failures(), 0);
   Fly(6.0, 300.0f, 500.0f);
-  EXPECT_EQ(host.failures, 1);
+  EXPECT_EQ(host.Failures(), 1);
   // A crash later in the same mission cannot end it a second time.
   Fly(20.0, 300.0f, 500.0f);
-  EXPECT_EQ(host.failures, 1);
+  EXPECT_EQ(host.Failures(), 1);
 }
 
 TEST_F(AlertFixture, LowAltitudeIsCheckedEveryTwoSeconds) {
@@ -276,10 +218,19 @@ TEST_F(PostStallTest, StartsOnlyBelowTheDisplayedThousand) {
 }
 
 TEST_F(PostStallTest, BreaksTheLockOfNearMissilesStillTracking) {
-  FakeMissile near_tracking(Vector3(0.0f, 500.0f, 100.0f), false);
-  FakeMissile near_lost(Vector3(0.0f, 500.0f, 100.0f), true);
-  FakeMissile far_tracking(Vector3(0.0f, 500.0f, 900.0f), false);
-  host.missiles = {&near_tracking, &near_lost, nullptr, &far_tracking};
+  auto missile = [this](const char* name, float z, bool stopped) {
+    auto* made = world.CreateObject(name).AddComponent<kestrel::testing::FakeMissile>();
+    made->position = Vector3(0.0f, 500.0f, z);
+    made->stopped = stopped;
+    return made;
+  };
+  kestrel::testing::FakeMissile& near_tracking = *missile("near tracking", 100.0f, false);
+  kestrel::testing::FakeMissile& near_lost = *missile("near lost", 100.0f, true);
+  kestrel::testing::FakeMissile& far_tracking = *missile("far tracking", 900.0f, false);
+  kestrel::testing::FakeMissile* gone = missile("gone", 100.0f, false);
+  host.missiles = {&near_tracking, &near_lost, gone, &far_tracking};
+  Destroy(&gone->GetObject());
+  Fly(0.02, 300.0f, 500.0f);
   Fly(1.1, 300.0f, 500.0f);
   flight->PostStallManouver(true);
   EXPECT_TRUE(near_tracking.cleared);

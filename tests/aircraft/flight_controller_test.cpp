@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
-#include "flight_test_hosts.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/frame_stepper.h"
@@ -25,6 +23,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
+#include "support/flight_fixture.h"
 
 namespace kestrel::game {
 namespace {
@@ -33,51 +32,20 @@ constexpr float kMass = 1000.0f;
 constexpr float kDrag = 0.1f;
 constexpr int kGroundLayer = 10;
 
-class FlightFixture : public testing::Test {
+class FlightFixture : public ::testing::Test, public kestrel::testing::FlightSky {
  protected:
-  FlightFixture() {
-    RegisterPhysicsComponents();
-    RegisterFlightKinds();
-    Prefs::SetCurrent(&store);
-    Settings::gameMode = Settings::GameModes::Campaign;
-    Settings::SetControls(1);
-    Settings::SetControlsMobile(0);
-    FlightHost::SetCurrent(&host);
-    world.MakeCurrent();
-  }
-  ~FlightFixture() override {
-    FlightHost::SetCurrent(nullptr);
-    Prefs::SetCurrent(nullptr);
-  }
-
-  // A 2 m cube of 1000 kg facing +z, air-started at 40 m/s.
+  // The cube, air-started at 40 m/s.
   FlightController& MakePlane(double step, Vector3 position = Vector3(0.0f, 500.0f, 0.0f)) {
-    world.Time().SetFixedStep(step);
-    step_ = step;
-    Object& plane = world.CreateObject("plane");
-    plane.GetTransform().SetPosition(position);
-    plane.AddComponent<BoxCollider>()->size = Vector3(2.0f, 2.0f, 2.0f);
-    body = plane.AddComponent<RigidBody>();
-    body->SetMass(kMass);
-    body->never_sleep = true;
-    FlightController* flight = plane.AddComponent<FlightController>();
-    flight->maxSpeed = 10000.0f;
-    flight->minSpeed = 0.0f;
-    flight->throttleInput = 0.2f;
-    flight->groundCheck_layers = LayerBit(kGroundLayer);
-    flight->Init();
-    return *flight;
+    SetStep(step);
+    FlightController& flight = MakeCube(position);
+    flight.maxSpeed = 10000.0f;
+    flight.minSpeed = 0.0f;
+    flight.throttleInput = 0.2f;
+    flight.groundCheck_layers = LayerBit(kGroundLayer);
+    flight.Init();
+    return flight;
   }
-  void Frames(int count) { stepper.Step(count, step_); }
-  float Dt() const { return static_cast<float>(step_); }
-
-  MemoryPreferenceStore store;
-  RecordingFlightHost host;
-  World world;
-  PhysicsWorld physics{world};
-  FrameStepper stepper{world};
-  RigidBody* body = nullptr;
-  double step_ = 0.02;
+  float Dt() const { return static_cast<float>(Step()); }
 };
 
 // --- forces -----------------------------------------------------------------------------------
@@ -90,7 +58,7 @@ struct ForceCase {
   float force;  // net forward force of the step, newtons
 };
 
-class FlightForceTest : public FlightFixture, public testing::WithParamInterface<double> {};
+class FlightForceTest : public FlightFixture, public ::testing::WithParamInterface<double> {};
 
 TEST_P(FlightForceTest, ThrottleBandsGiveThrustBasicOrBrakeForce) {
   const ForceCase cases[] = {
@@ -131,7 +99,7 @@ TEST_P(FlightForceTest, FullThrottleSettlesAtTheDragBalance) {
   EXPECT_NEAR(body->Velocity().Length(), expected, 0.01f);
 }
 
-INSTANTIATE_TEST_SUITE_P(StepLengths, FlightForceTest, testing::Values(0.03, 0.025, 0.02));
+INSTANTIATE_TEST_SUITE_P(StepLengths, FlightForceTest, ::testing::Values(0.03, 0.025, 0.02));
 
 // --- torque -----------------------------------------------------------------------------------
 
@@ -144,7 +112,7 @@ struct TorqueCase {
   Vector3 torque;  // relative torque before the thumb stick's step-length factor
 };
 
-class FlightTorqueTest : public FlightFixture, public testing::WithParamInterface<double> {};
+class FlightTorqueTest : public FlightFixture, public ::testing::WithParamInterface<double> {};
 
 TEST_P(FlightTorqueTest, TorquePerSchemeAndStepLength) {
   const TorqueCase cases[] = {
@@ -160,7 +128,6 @@ TEST_P(FlightTorqueTest, TorquePerSchemeAndStepLength) {
     SCOPED_TRACE(c.name);
     Settings::SetControlsMobile(c.mobile);
     Settings::SetControls(c.simple ? 0 : 1);
-    host.camera_rig = true;
     host.zoomed = c.zoomed;
     FlightController& flight = MakePlane(GetParam());
     EXPECT_EQ(flight.simpleControls, c.simple);
@@ -198,7 +165,7 @@ TEST_P(FlightTorqueTest, IdleAxesDampAndEveryAxisIsLimited) {
   EXPECT_NEAR(w.z, 0.5f * keep, 1e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(StepLengths, FlightTorqueTest, testing::Values(0.03, 0.025, 0.02));
+INSTANTIATE_TEST_SUITE_P(StepLengths, FlightTorqueTest, ::testing::Values(0.03, 0.025, 0.02));
 
 TEST_F(FlightFixture, VelocityTurnsTowardsTheNose) {
   FlightController& flight = MakePlane(0.02);
@@ -250,16 +217,22 @@ TEST_F(FlightFixture, SimpleSchemeMovesTheColliderGroupUnderThePlaneForGood) {
 }
 
 TEST_F(FlightFixture, NothingRunsUntilPlayRuns) {
-  host.running = false;
+  PlayState::global_go = false;
   FlightController& flight = MakePlane(0.02);
   flight.throttleInput = 1.0f;
   Frames(5);
   EXPECT_FLOAT_EQ(flight.throttle, 0.5f);
   EXPECT_FLOAT_EQ(flight.currSpeed, 0.0f);
+}
 
+TEST_F(FlightFixture, WithoutAGameplayControllerThePlaneFliesAndTheMissionEndIsSkipped) {
+  FlightController& flight = MakePlane(0.02, Vector3(0.0f, 3600.0f, 0.0f));
+  flight.main = Handle<GameplayLink>();
+  flight.throttleInput = 1.0f;
   LogCapture capture;
-  FlightHost::SetCurrent(nullptr);
-  Frames(5);
+  Frames(static_cast<int>(13.0 / 0.02));
+  EXPECT_FLOAT_EQ(flight.throttle, 1.0f) << "the flight model still flies";
+  EXPECT_TRUE(host.job_complete.empty());
   EXPECT_EQ(capture.Count("[FlightController] gameplay controller not available"), 1);
 }
 

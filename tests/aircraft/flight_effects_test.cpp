@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
-#include "flight_test_hosts.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/world.h"
 #include "platform/math/angles.h"
@@ -27,6 +25,7 @@
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/material.h"
+#include "support/flight_fixture.h"
 
 namespace kestrel::game {
 namespace {
@@ -35,26 +34,9 @@ constexpr double kStep = 0.02;
 
 enum Surface { kRudder0, kRudder1, kAileronL, kAileronR, kElevatorL, kElevatorR, kSurfaces };
 
-class FlightEffectsTest : public testing::Test {
+class FlightEffectsTest : public ::testing::Test, public kestrel::testing::FlightSky {
  protected:
-  FlightEffectsTest() {
-    RegisterPhysicsComponents();
-    RegisterFlightKinds();
-    Prefs::SetCurrent(&store);
-    Settings::gameMode = Settings::GameModes::Campaign;
-    Settings::SetControls(1);
-    Settings::SetControlsMobile(0);
-    // No in-flight interface: the effects must not depend on one.
-    host.has_display = false;
-    FlightHost::SetCurrent(&host);
-    world.MakeCurrent();
-    world.Time().SetFixedStep(kStep);
-    MakePlane();
-  }
-  ~FlightEffectsTest() override {
-    FlightHost::SetCurrent(nullptr);
-    Prefs::SetCurrent(nullptr);
-  }
+  FlightEffectsTest() : FlightSky(kStep) { MakePlane(); }
 
   Object& Part(const char* name, Object& parent, Vector3 rest_euler = Vector3()) {
     Object& part = world.CreateObject(name);
@@ -64,13 +46,10 @@ class FlightEffectsTest : public testing::Test {
   }
 
   void MakePlane() {
-    Object& plane = world.CreateObject("plane");
-    plane.GetTransform().SetPosition(Vector3(0.0f, 500.0f, 0.0f));
-    plane.AddComponent<BoxCollider>()->size = Vector3(2.0f, 2.0f, 2.0f);
-    RigidBody* body = plane.AddComponent<RigidBody>();
-    body->SetMass(1000.0f);
-    body->never_sleep = true;
-    flight = plane.AddComponent<FlightController>();
+    flight = &MakeCube();
+    // No in-flight interface: the effects must not depend on one.
+    flight->uIManager = Handle<FlightDisplayLink>();
+    Object& plane = flight->GetObject();
     flight->maxSpeed = 10000.0f;
     flight->minSpeed = 0.0f;
     flight->throttleInput = 0.5f;
@@ -121,16 +100,10 @@ class FlightEffectsTest : public testing::Test {
     flight->pitchInput = pitch;
     flight->yawInput = yaw;
   }
-  void Frames(int count) { stepper.Step(count, kStep); }
   static float AngleBetween(const Quaternion& a, const Quaternion& b) {
     return Quaternion::Angle(a, b);
   }
 
-  MemoryPreferenceStore store;
-  RecordingFlightHost host;
-  World world;
-  PhysicsWorld physics{world};
-  FrameStepper stepper{world};
   FlightController* flight = nullptr;
   std::array<Object*, kSurfaces> surface{};
   std::array<Quaternion, kSurfaces> rest{};
@@ -151,7 +124,7 @@ struct SurfaceCase {
   std::array<float, kSurfaces> degrees;
 };
 
-class SurfaceTest : public FlightEffectsTest, public testing::WithParamInterface<SurfaceCase> {};
+class SurfaceTest : public FlightEffectsTest, public ::testing::WithParamInterface<SurfaceCase> {};
 
 TEST_P(SurfaceTest, SurfacesSettleAtTheirDeflectionFromRest) {
   const SurfaceCase c = GetParam();
@@ -182,14 +155,14 @@ TEST_P(SurfaceTest, SurfacesSettleAtTheirDeflectionFromRest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, SurfaceTest,
-    testing::Values(
+    ::testing::Values(
         SurfaceCase{
             "RollMovesTheElevatorsApart", 0.5f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f, 0.0f, -7.5f, 7.5f}},
         SurfaceCase{
             "PitchMovesBothAilerons", 0.0f, -0.4f, 0.0f, {0.0f, 0.0f, -10.0f, -10.0f, 0.0f, 0.0f}},
         SurfaceCase{
             "YawTurnsBothRudders", 0.0f, 0.0f, 1.0f, {15.0f, 15.0f, 0.0f, 0.0f, 0.0f, 0.0f}}),
-    [](const testing::TestParamInfo<SurfaceCase>& case_info) {
+    [](const ::testing::TestParamInfo<SurfaceCase>& case_info) {
       return std::string(case_info.param.name);
     });
 
@@ -215,7 +188,7 @@ struct LeanCase {
   float roll_degrees;  // body roll for a roll input of 0.1
 };
 
-class BodyLeanTest : public FlightEffectsTest, public testing::WithParamInterface<LeanCase> {};
+class BodyLeanTest : public FlightEffectsTest, public ::testing::WithParamInterface<LeanCase> {};
 
 TEST_P(BodyLeanTest, BodyLeansWithTheInputsPerScheme) {
   const LeanCase c = GetParam();
@@ -231,10 +204,10 @@ TEST_P(BodyLeanTest, BodyLeansWithTheInputsPerScheme) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, BodyLeanTest,
-                         testing::Values(LeanCase{"Advanced", false, 0, -0.4f},
-                                         LeanCase{"SimpleWithThumbStick", true, 0, -0.8f},
-                                         LeanCase{"SimpleWithTilt", true, 1, -20.0f}),
-                         [](const testing::TestParamInfo<LeanCase>& case_info) {
+                         ::testing::Values(LeanCase{"Advanced", false, 0, -0.4f},
+                                           LeanCase{"SimpleWithThumbStick", true, 0, -0.8f},
+                                           LeanCase{"SimpleWithTilt", true, 1, -20.0f}),
+                         [](const ::testing::TestParamInfo<LeanCase>& case_info) {
                            return std::string(case_info.param.name);
                          });
 

@@ -18,12 +18,10 @@
 
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_kinds.h"
 #include "aircraft/vehicle.h"
 #include "core/core_data_assets.h"
 #include "core/settings.h"
-#include "flight_test_hosts.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/core/frame_stepper.h"
@@ -37,8 +35,8 @@
 #include "platform/render/render_system.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
+#include "support/flight_fixture.h"
 #include "support/plane_kinds.h"
-#include "vehicle_test_support.h"
 
 namespace kestrel::game {
 namespace {
@@ -91,31 +89,12 @@ class FlightTrialsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { kestrel::testing::RegisterPlaneKinds(); }
 
-  FlightTrialsTest() {
-    Prefs::SetCurrent(&store_);
-    FlightHost::SetCurrent(&host_);
-    Resources::SetRoot(KESTREL_ASSET_DIR);
-    Settings::gameMode = Settings::GameModes::Campaign;
-    Settings::SetControlsMobile(kThumbStick);
-  }
+  FlightTrialsTest() { Resources::SetRoot(KESTREL_ASSET_DIR); }
   ~FlightTrialsTest() override {
     template_.reset();
     Resources::Clear();
     sky_.reset();
-    FlightHost::SetCurrent(nullptr);
-    Prefs::SetCurrent(nullptr);
   }
-
-  // A fresh world per flight, so no trial disturbs the next.
-  struct Sky {
-    Sky() {
-      world.MakeCurrent();
-      world.Time().SetFixedStep(kStep);
-    }
-    World world;
-    PhysicsWorld physics{world};
-    FrameStepper stepper{world};
-  };
 
   // Plane `n` set up by its record as the player's plane in the given control scheme, level and
   // heading +z at the start height with the air-start speed.
@@ -123,8 +102,11 @@ class FlightTrialsTest : public ::testing::Test {
     // Templates belong to the world they were loaded in.
     template_.reset();
     Resources::Clear();
-    sky_ = std::make_unique<Sky>();
+    // A fresh world per flight, so no trial disturbs the next; the old one goes first.
+    sky_.reset();
+    sky_ = std::make_unique<kestrel::testing::FlightSky>(kStep);
     Settings::SetControls(scheme);
+    Settings::SetControlsMobile(kThumbStick);
     const std::string path = "Planes/plane" + std::to_string(n);
     std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>(path);
     if (!file || !file->Root()) {
@@ -139,7 +121,8 @@ class FlightTrialsTest : public ::testing::Test {
       ADD_FAILURE() << path << " has no Vehicle";
       return nullptr;
     }
-    vehicle_->weaponController = plane_->AddComponent<testing::FakeWeapons>();
+    vehicle_->weaponController = plane_->AddComponent<kestrel::testing::FakeWeapons>();
+    sky_->Link(*vehicle_);
     vehicle_->Init(0);
     for (const LogLine& line : capture.Lines()) {
       if (line.level >= LogLevel::kWarning) {
@@ -232,9 +215,7 @@ class FlightTrialsTest : public ::testing::Test {
   static constexpr int kRollSteps = 80;
   static constexpr int kTurnLimitSteps = 1200;
 
-  MemoryPreferenceStore store_;
-  RecordingFlightHost host_;
-  std::unique_ptr<Sky> sky_;
+  std::unique_ptr<kestrel::testing::FlightSky> sky_;
   std::shared_ptr<TemplateFile> template_;
   Object* plane_ = nullptr;
   Vehicle* vehicle_ = nullptr;

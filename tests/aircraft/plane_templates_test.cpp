@@ -14,14 +14,12 @@
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/airframe.h"
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/flight_kinds.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
 #include "core/core_data_assets.h"
 #include "core/vehicle_tuning_parts.h"
-#include "flight_test_hosts.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/audio/audio_source.h"
@@ -43,6 +41,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
+#include "support/flight_fixture.h"
 #include "support/offscreen_gl.h"
 #include "support/plane_kinds.h"
 
@@ -342,8 +341,11 @@ TEST_F(PlaneTemplatesTest, TheTrainerTheMidfieldAndTheHeaviestFlyOnTheirNumbers)
   MemoryPreferenceStore store;
   Prefs::SetCurrent(&store);
   // Play runs, from an air start.
-  RecordingFlightHost host;
-  FlightHost::SetCurrent(&host);
+  kestrel::testing::FlightRecord record;
+  auto* gameplay =
+      world.CreateObject("MainGameplay").AddComponent<kestrel::testing::FakeGameplay>();
+  gameplay->record = &record;
+  PlayState::global_go = true;
   constexpr double kStep = 0.025;
   world.Time().SetFixedStep(kStep);
   FrameStepper stepper(world);
@@ -352,6 +354,7 @@ TEST_F(PlaneTemplatesTest, TheTrainerTheMidfieldAndTheHeaviestFlyOnTheirNumbers)
     Object* plane = Spawn(PlanePath(n), Vector3(0.0f, 1500.0f, 0.0f));
     ASSERT_NE(plane, nullptr);
     FlightController* flight = plane->GetComponent<FlightController>();
+    flight->main = gameplay;
     flight->Init();
     flight->throttleInput = 1.0f;
     stepper.Step(120, kStep);
@@ -366,7 +369,7 @@ TEST_F(PlaneTemplatesTest, TheTrainerTheMidfieldAndTheHeaviestFlyOnTheirNumbers)
     world.Destroy(plane);
     stepper.Step(1, kStep);
   }
-  FlightHost::SetCurrent(nullptr);
+  PlayState::Reset();
   Prefs::SetCurrent(nullptr);
 }
 

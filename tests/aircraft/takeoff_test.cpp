@@ -11,11 +11,9 @@
 
 #include "aircraft/carrier.h"
 #include "aircraft/flight_controller.h"
-#include "aircraft/flight_controller_host.h"
 #include "aircraft/flight_effects_jet_vfx.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
-#include "flight_test_hosts.h"
 #include "platform/anim/anim_module.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
@@ -33,6 +31,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
+#include "support/flight_fixture.h"
 
 namespace kestrel::game {
 namespace {
@@ -55,29 +54,18 @@ Animator* MakeAnimator(Object& object, const char* state) {
   return animator;
 }
 
-class TakeOffTest : public testing::Test {
+class TakeOffTest : public ::testing::Test, public kestrel::testing::FlightSky {
  protected:
-  TakeOffTest() {
-    RegisterPhysicsComponents();
+  TakeOffTest() : FlightSky(kStep) {
     RegisterAnimation();
-    RegisterFlightKinds();
-    Prefs::SetCurrent(&store);
-    Settings::gameMode = Settings::GameModes::Campaign;
-    Settings::SetControls(1);
-    Settings::SetControlsMobile(0);
     // Parked on the carrier unless a test says otherwise.
     host.from_air = false;
-    FlightHost::SetCurrent(&host);
-    world.MakeCurrent();
-    world.Time().SetFixedStep(kStep);
     AudioDevice::Open(AudioOutput::kSilent);
     Resources::SetRoot(KESTREL_ASSET_DIR);
   }
   ~TakeOffTest() override {
     Resources::Clear();
     AudioDevice::Close();
-    FlightHost::SetCurrent(nullptr);
-    Prefs::SetCurrent(nullptr);
   }
 
   AircraftCarrier* MakeCarrier() {
@@ -110,6 +98,10 @@ class TakeOffTest : public testing::Test {
     engine->SetLoop(true);
 
     FlightController* flight = plane.AddComponent<FlightController>();
+    Link(*flight);
+    if (without_interface) {
+      flight->uIManager = Handle<FlightDisplayLink>();
+    }
     flight->maxSpeed = 500.0f;
     flight->minSpeed = 50.0f;
     flight->throttleInput = 1.0f;
@@ -146,16 +138,11 @@ class TakeOffTest : public testing::Test {
     ASSERT_EQ(plane.GetComponent<RigidBody>(), nullptr);
   }
 
-  void Frames(int count) { stepper.Step(count, kStep); }
   Vector3 PlanePosition(const FlightController& flight) const {
     return flight.GetObject().GetTransform().Position();
   }
 
-  MemoryPreferenceStore store;
-  RecordingFlightHost host;
-  World world;
-  PhysicsWorld physics{world};
-  FrameStepper stepper{world};
+  bool without_interface = false;
   std::shared_ptr<TemplateFile> carrier_template;
   ParticleSystem* smoke = nullptr;
   JetVFX* jet = nullptr;
@@ -222,29 +209,29 @@ TEST_F(TakeOffTest, LaunchSpoolsUpRunsTheCatapultAndHandsOverToFreeFlight) {
   EXPECT_FALSE(flight.TakingOff());
 
   // Hand-over: its own heavy body, leaving at 30 m/s along the nose, off the catapult.
-  RigidBody* body = plane.GetComponent<RigidBody>();
-  ASSERT_NE(body, nullptr);
-  EXPECT_EQ(flight.rb.Get(), body);
-  EXPECT_FLOAT_EQ(body->Mass(), FlightController::kHandOverMass);
-  EXPECT_FALSE(body->use_gravity);
+  RigidBody* handed = plane.GetComponent<RigidBody>();
+  ASSERT_NE(handed, nullptr);
+  EXPECT_EQ(flight.rb.Get(), handed);
+  EXPECT_FLOAT_EQ(handed->Mass(), FlightController::kHandOverMass);
+  EXPECT_FALSE(handed->use_gravity);
   EXPECT_EQ(plane.Parent(), nullptr);
   EXPECT_EQ(carrier->catapultMover.Get(), nullptr);
   EXPECT_LT(
       Vector3::Distance(PlanePosition(flight), carrier->fly_point.Get()->GetTransform().Position()),
       FlightController::kHandOverDistance + 0.5f);
   const Vector3 nose = plane.GetTransform().Forward();
-  EXPECT_NEAR(Vector3::Dot(body->Velocity(), nose), FlightController::kHandOverSpeed, 1.0f);
+  EXPECT_NEAR(Vector3::Dot(handed->Velocity(), nose), FlightController::kHandOverSpeed, 1.0f);
   EXPECT_FALSE(gear_down->ActiveSelf());
   EXPECT_TRUE(gear_up->ActiveSelf());
   EXPECT_TRUE(slider->ActiveSelf());
 
-  // Free flight: the flight model now drives the body with full throttle.
+  // Free flight: the flight model now drives the handed with full throttle.
   const Vector3 handed_over = PlanePosition(flight);
   Frames(kFramesPerSecond);
   EXPECT_FLOAT_EQ(flight.throttle, 1.0f);
   EXPECT_GT(Vector3::Dot(PlanePosition(flight) - handed_over, nose), 25.0f);
   // The speed is read at the start of the step, before that step's forces.
-  EXPECT_NEAR(flight.currSpeed, body->Velocity().Length() * 3.6f, 1.0f);
+  EXPECT_NEAR(flight.currSpeed, handed->Velocity().Length() * 3.6f, 1.0f);
   EXPECT_FLOAT_EQ(engine->pitch, 1.4f);
 }
 
@@ -301,7 +288,7 @@ TEST_F(TakeOffTest, AnAirStartHoldsTheAnimatedGearUp) {
 }
 
 TEST_F(TakeOffTest, WithoutTheInterfaceTheTakeOffStillFliesAndSaysWhatWasSkipped) {
-  host.has_display = false;
+  without_interface = true;
   AircraftCarrier* carrier = MakeCarrier();
   ASSERT_NE(carrier, nullptr);
   FlightController& flight = MakePlane();

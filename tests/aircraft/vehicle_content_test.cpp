@@ -40,7 +40,7 @@ class VehicleContentTest : public VehicleTest {
     SceneParseResult parsed =
         ParseSceneDescription(nlohmann::json::parse(kPlaneTemplate), "Planes/plane3");
     EXPECT_TRUE(parsed.Ok());
-    built_ = BuildScene(parsed.description, world_, kDormantScene);
+    built_ = BuildScene(parsed.description, world, kDormantScene);
     for (const ContentError& error : built_.errors) {
       ADD_FAILURE() << error.Text();
     }
@@ -53,7 +53,7 @@ class VehicleContentTest : public VehicleTest {
 TEST_F(VehicleContentTest, PlaneTemplatesSetTheRecordAndSpawnWiredToTheirOwnParts) {
   Object* source = BuildTemplate();
   ASSERT_NE(source, nullptr);
-  Object* plane = world_.Instantiate(source, Vector3(0, 300, 0), Quaternion::Identity());
+  Object* plane = world.Instantiate(source, Vector3(0, 300, 0), Quaternion::Identity());
   ASSERT_NE(plane, nullptr);
   Vehicle* record = plane->GetComponent<Vehicle>();
   ASSERT_NE(record, nullptr);
@@ -75,7 +75,7 @@ TEST_F(VehicleContentTest, PlaneTemplatesSetTheRecordAndSpawnWiredToTheirOwnPart
   EXPECT_EQ(record->effects_damage_low.Get(), plane->FindChild("Pivot/Smoke"));
 
   ASSERT_NE(record->vehicleTuningParts, nullptr);
-  store_.SetInt("tuning_engine_3", 2);
+  store.SetInt("tuning_engine_3", 2);
   EXPECT_EQ(record->InfoSpeed(), 1600.0f + 500.0f);
   EXPECT_EQ(record->InfoArmor(), 400.0f);
 }
@@ -86,7 +86,7 @@ TEST_F(VehicleContentTest, MisspeltRecordFieldsAreNamedInTheError) {
           {"kind": "Vehicle", "fields": {"info_sped": 1}}]}]})"),
                             "Planes/plane0");
   ASSERT_TRUE(parsed.Ok());
-  SceneBuildResult built = BuildScene(parsed.description, world_, kDormantScene);
+  SceneBuildResult built = BuildScene(parsed.description, world, kDormantScene);
   ASSERT_EQ(built.errors.size(), 1u);
   EXPECT_NE(built.errors[0].Text().find("Vehicle.info_sped"), std::string::npos)
       << built.errors[0].Text();

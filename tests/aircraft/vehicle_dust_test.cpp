@@ -9,7 +9,7 @@ class VehicleDustTest : public VehicleTest {
  protected:
   void SetUp() override {
     VehicleTest::SetUp();
-    Object& dust = world_.CreateDormantObject("UnderSmokeEmitter");
+    Object& dust = world.CreateDormantObject("UnderSmokeEmitter");
     dust.AddComponent<ParticleSystem>();
     vehicle_->undesmokeParticleEmitterTemplate = dust.Handle();
     // Held in the air where the test puts it.
@@ -23,7 +23,7 @@ class VehicleDustTest : public VehicleTest {
   Object* Emitter() const { return pivot_->FindChild("UnderSmokeEmitter"); }
 
   void Ground(int layer) {
-    Object& ground = world_.CreateObject("Ground");
+    Object& ground = world.CreateObject("Ground");
     ground.SetLayer(layer);
     ground.GetTransform().SetPosition(Vector3(0, -1, 0));
     ground.AddComponent<BoxCollider>()->size = Vector3(100, 2, 100);
@@ -45,12 +45,12 @@ TEST_F(VehicleDustTest, DustPlaysOnTheGroundUnderALowFlyingPlane) {
   EXPECT_EQ(emitter->GetTransform().LocalPosition(), Vector3(0, -15, 7));
   ParticleSystem* dust = emitter->GetComponent<ParticleSystem>();
   ASSERT_NE(dust, nullptr);
-  stepper_.Step();
+  stepper.Step();
   EXPECT_FALSE(dust->IsPlaying()) << "stopped until the plane is over the ground";
 
   flight_->isFlying = true;
   plane_->GetTransform().SetPosition(Vector3(0, 10, 0));
-  stepper_.Step(3);
+  stepper.Step(3);
   EXPECT_TRUE(dust->IsPlaying());
   // Down on the ground below, in the pivot's space; x and z kept.
   const Vector3 local = emitter->GetTransform().LocalPosition();
@@ -59,14 +59,14 @@ TEST_F(VehicleDustTest, DustPlaysOnTheGroundUnderALowFlyingPlane) {
   EXPECT_EQ(local.z, 7.0f);
 
   plane_->GetTransform().SetPosition(Vector3(0, 40, 0));
-  stepper_.Step(3);
+  stepper.Step(3);
   EXPECT_FALSE(dust->IsPlaying());
 
   plane_->GetTransform().SetPosition(Vector3(0, 10, 0));
-  stepper_.Step(3);
+  stepper.Step(3);
   ASSERT_TRUE(dust->IsPlaying());
   flight_->isFlying = false;
-  stepper_.Step(3);
+  stepper.Step(3);
   EXPECT_FALSE(dust->IsPlaying());
 }
 
@@ -76,7 +76,7 @@ TEST_F(VehicleDustTest, OtherLayersRaiseNoDust) {
   vehicle_->Init(Vehicle::kModeFlown);
   flight_->isFlying = true;
   plane_->GetTransform().SetPosition(Vector3(0, 10, 0));
-  stepper_.Step(3);
+  stepper.Step(3);
   ASSERT_NE(Emitter(), nullptr);
   EXPECT_FALSE(Emitter()->GetComponent<ParticleSystem>()->IsPlaying());
 }

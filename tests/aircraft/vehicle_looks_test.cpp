@@ -15,7 +15,7 @@ class VehicleLooksTest : public VehicleTest {
     glass_material_->name = "Glass";
     vehicle_->materials = {body_material_};
 
-    Object& hull = world_.CreateObject("Hull");
+    Object& hull = world.CreateObject("Hull");
     hull.SetParent(pivot_, false);
     hull_ = hull.AddComponent<MeshRenderer>();
     // Renderers list instances of the body material under longer names.
@@ -27,7 +27,7 @@ class VehicleLooksTest : public VehicleTest {
     decal_material_ = Material::Create("Kestrel/Decal");
     vehicle_->decal_material = decal_material_;
     for (const char* name : {"DecalLeft", "DecalRight"}) {
-      Object& decal = world_.CreateObject(name);
+      Object& decal = world.CreateObject(name);
       decal.SetParent(pivot_, false);
       decals_.push_back(decal.AddComponent<MeshRenderer>());
     }
@@ -68,9 +68,9 @@ TEST_F(VehicleLooksTest, InitMaterialsGivesThePlaneItsOwnCopies) {
 }
 
 TEST_F(VehicleLooksTest, SavedSkinAndDecalAreAppliedByStoredKey) {
-  store_.SetInt("tuning_skin_3", 2);
-  store_.SetInt("tuning_decal_3", 0);
-  store_.SetInt("tuning_skin_4", -1);
+  store.SetInt("tuning_skin_3", 2);
+  store.SetInt("tuning_decal_3", 0);
+  store.SetInt("tuning_skin_4", -1);
   vehicle_->InitMaterials();
   const Material& copy = *vehicle_->instanced_materials[0];
   EXPECT_TRUE(copy.IsKeywordEnabled("_DETAIL_MULX2"));
@@ -82,8 +82,8 @@ TEST_F(VehicleLooksTest, SavedSkinAndDecalAreAppliedByStoredKey) {
 }
 
 TEST_F(VehicleLooksTest, NoneMissingAndOutOfRangeLooksShowNothing) {
-  store_.SetInt("tuning_skin_3", 2);
-  store_.SetInt("tuning_decal_3", 0);
+  store.SetInt("tuning_skin_3", 2);
+  store.SetInt("tuning_decal_3", 0);
   vehicle_->InitMaterials();
   const Material& copy = *vehicle_->instanced_materials[0];
 
@@ -101,7 +101,7 @@ TEST_F(VehicleLooksTest, NoneMissingAndOutOfRangeLooksShowNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     vehicle_->ApplySkin(2);
-    store_.SetInt("tuning_skin_3", c.stored);
+    store.SetInt("tuning_skin_3", c.stored);
     LogCapture capture;
     vehicle_->ReturnToSavedSkin();
     EXPECT_FALSE(copy.IsKeywordEnabled("_DETAIL_MULX2"));
@@ -113,7 +113,7 @@ TEST_F(VehicleLooksTest, NoneMissingAndOutOfRangeLooksShowNothing) {
     SCOPED_TRACE(stored);
     vehicle_->ApplyDecal(0);
     ASSERT_TRUE(DecalsShown());
-    store_.SetInt("tuning_decal_3", stored);
+    store.SetInt("tuning_decal_3", stored);
     vehicle_->ReturnToSavedDecal();
     EXPECT_TRUE(DecalsHidden());
     EXPECT_EQ(vehicle_->instanced_decal->GetTexture("_MainTex"), nullptr);
@@ -125,8 +125,8 @@ TEST_F(VehicleLooksTest, SetSkinAndSetDecalStoreUnderThePlanesKeys) {
   EXPECT_EQ(vehicle_->GetDecal(), -1);
   vehicle_->SetSkin(4);
   vehicle_->SetDecal(1);
-  EXPECT_EQ(store_.GetInt("tuning_skin_3", -1), 4);
-  EXPECT_EQ(store_.GetInt("tuning_decal_3", -1), 1);
+  EXPECT_EQ(store.GetInt("tuning_skin_3", -1), 4);
+  EXPECT_EQ(store.GetInt("tuning_decal_3", -1), 1);
   EXPECT_EQ(vehicle_->GetSkin(), 4);
   LogCapture capture;
   vehicle_->SetSkin(-2);
@@ -139,8 +139,8 @@ TEST_F(VehicleLooksTest, SetSkinAndSetDecalStoreUnderThePlanesKeys) {
 }
 
 TEST_F(VehicleLooksTest, PreviewThenReturnRestoresTheSavedLook) {
-  store_.SetInt("tuning_skin_3", -1);
-  store_.SetInt("tuning_decal_3", 0);
+  store.SetInt("tuning_skin_3", -1);
+  store.SetInt("tuning_decal_3", 0);
   vehicle_->InitMaterials();
   vehicle_->ApplySkin(2);
   vehicle_->ApplyDecal(-1);
@@ -159,12 +159,12 @@ TEST_F(VehicleLooksTest, MaterialRefreshCountsDownOverTheCopiesWithADetailMap) {
   vehicle_->materials = {body_material_, second, plain};
   vehicle_->InitMaterials();
   vehicle_->refresh_materials = 3;
-  stepper_.Step();
+  stepper.Step();
   // 3 on the first copy (scale 0.5), 2 on the second (0.5); the unlit copy has no detail map.
   EXPECT_EQ(vehicle_->refresh_materials, 1);
   EXPECT_EQ(vehicle_->instanced_materials[0]->GetFloat("_DetailAlbedoMapScale"), 0.5f);
   EXPECT_EQ(vehicle_->instanced_materials[1]->GetFloat("_DetailAlbedoMapScale"), 0.5f);
-  stepper_.Step();
+  stepper.Step();
   EXPECT_EQ(vehicle_->refresh_materials, -1);
   EXPECT_EQ(vehicle_->instanced_materials[0]->GetFloat("_DetailAlbedoMapScale"), 1.0f);
   EXPECT_EQ(vehicle_->instanced_materials[1]->GetFloat("_DetailAlbedoMapScale"), 1.0f);

@@ -8,7 +8,7 @@ class VehicleModesTest : public VehicleTest {
  protected:
   void SetUp() override {
     VehicleTest::SetUp();
-    Object& cameras_object = world_.CreateObject("Cameras");
+    Object& cameras_object = world.CreateObject("Cameras");
     cameras_object.SetParent(plane_, false);
     cameras_ = cameras_object.AddComponent<VehicleCameras>();
     vehicle_->vehicleCameras = cameras_;
@@ -29,8 +29,10 @@ class VehicleModesTest : public VehicleTest {
 
 TEST_F(VehicleModesTest, ShowroomParksTheModelAndShowsItsShadow) {
   SetLevel("tuning_engine_", 3);
+  // The garage links the model to nothing.
+  vehicle_->Link(PlaneLinks{});
   vehicle_->Init(Vehicle::kModeShowroom);
-  stepper_.Step();
+  stepper.Step();
   EXPECT_FALSE(flight_->isFlying);
   EXPECT_TRUE(body_->IsKinematic());
   EXPECT_FALSE(interior_mesh_->ActiveSelf());
@@ -46,18 +48,18 @@ TEST_F(VehicleModesTest, ShowroomParksTheModelAndShowsItsShadow) {
 
 TEST_F(VehicleModesTest, RemotePlaneLosesItsFlightAndWeaponsAndIsMovedByTheNetwork) {
   vehicle_->Init(Vehicle::kModeRemote);
-  stepper_.Step();
+  stepper.Step();
   EXPECT_TRUE(vehicle_->isMultiplayer);
   EXPECT_TRUE(body_->IsKinematic());
   EXPECT_EQ(plane_->GetComponent<FlightController>(), nullptr);
   EXPECT_EQ(plane_->GetComponent<FakeWeapons>(), nullptr);
   EXPECT_FALSE(vehicle_->flightController);
   EXPECT_FALSE(interior_mesh_->ActiveSelf());
-  EXPECT_EQ(world_.Find("Shadow"), nullptr);
+  EXPECT_EQ(world.Find("Shadow"), nullptr);
   EXPECT_TRUE(pilot_->ActiveSelf());
 
   // A remote plane ignores contacts: its owner's client handles its crashes.
-  Object& ground = world_.CreateObject("Ground");
+  Object& ground = world.CreateObject("Ground");
   ground.SetLayer(Vehicle::kGroundLayer);
   Collision hit;
   hit.object = &ground;
@@ -68,10 +70,10 @@ TEST_F(VehicleModesTest, RemotePlaneLosesItsFlightAndWeaponsAndIsMovedByTheNetwo
 
 TEST_F(VehicleModesTest, FlownPlaneKeepsItsComponentsAndDropsTheShowroomShadow) {
   vehicle_->Init(Vehicle::kModeFlown);
-  stepper_.Step();
+  stepper.Step();
   EXPECT_EQ(weapons_->init_calls, 1);
   EXPECT_NE(plane_->GetComponent<FlightController>(), nullptr);
-  EXPECT_EQ(world_.Find("Shadow"), nullptr);
+  EXPECT_EQ(world.Find("Shadow"), nullptr);
   EXPECT_TRUE(interior_mesh_->ActiveSelf());
   EXPECT_TRUE(pilot_->ActiveSelf());
   EXPECT_FALSE(vehicle_->isMultiplayer);

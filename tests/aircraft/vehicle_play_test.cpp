@@ -14,18 +14,18 @@ class VehiclePlayTest : public VehicleTest {
     VehicleTest::SetUp();
     for (const char* name : {"Explosion1", "Explosion2", "Explosion3", "Explosion12", "P_Fires005",
                              "Fire_Huge_Flames_01", "waterimpact0", "waterimpact1"}) {
-      explosions().AddTemplate(world_.CreateDormantObject(name));
+      explosions().AddTemplate(world.CreateDormantObject(name));
     }
     audios_ = vehicle_->gameObject_Audios.Get();
     interior_ = vehicle_->gameObject_Interior.Get();
     flight_->isFlying = true;
-    stepper_.Step();
+    stepper.Step();
   }
 
-  Pool& explosions() { return world_.GetPools().Get("Explosions"); }
+  Pool& explosions() { return world.GetPools().Get("Explosions"); }
 
   Collision HitOn(int layer) {
-    Object& other = world_.CreateObject("Other");
+    Object& other = world.CreateObject("Other");
     other.SetLayer(layer);
     Collision collision;
     collision.object = &other;
@@ -33,7 +33,7 @@ class VehiclePlayTest : public VehicleTest {
   }
 
   Collider& WaterCollider(const char* tag = "Water") {
-    Object& water = world_.CreateObject("Sea");
+    Object& water = world.CreateObject("Sea");
     water.SetTag(tag);
     return *water.AddComponent<BoxCollider>();
   }
@@ -118,7 +118,7 @@ TEST_F(VehiclePlayTest, WaterEndsTheMissionWithASplash) {
 
 TEST_F(VehiclePlayTest, BattleDeathsRespawnAfterTwoSecondsAtTheOwnSpawnPoint) {
   Settings::gameMode = Settings::GameModes::Multiplayer;
-  Object& spawn = world_.CreateObject("Spawn5");
+  Object& spawn = world.CreateObject("Spawn5");
   spawn.GetTransform().SetPose(Vector3(100, 500, -40), Quaternion::Euler(0, 90, 0));
   host_->respawn_point = spawn.Handle();
   sync_->spawn_point = 5;
@@ -142,10 +142,10 @@ TEST_F(VehiclePlayTest, BattleDeathsRespawnAfterTwoSecondsAtTheOwnSpawnPoint) {
   EXPECT_EQ(host_->deaths, 1);
   EXPECT_EQ(capture.Count("On Water Enter"), 1u);
 
-  stepper_.Step(8, 0.25);  // exactly 2 s
+  stepper.Step(8, 0.25);  // exactly 2 s
   EXPECT_TRUE(vehicle_->respawn);
   EXPECT_EQ(host_->exterior_camera, 0);
-  stepper_.Step(1, 0.25);
+  stepper.Step(1, 0.25);
   EXPECT_FALSE(vehicle_->respawn);
   EXPECT_EQ(host_->asked_spawn_point, 5);
   EXPECT_EQ(plane_->GetTransform().Position(), Vector3(100, 500, -40));
@@ -170,14 +170,14 @@ TEST_F(VehiclePlayTest, DamageSmokeFollowsHealth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.health);
     weapons_->health = c.health;
-    stepper_.Step();
+    stepper.Step();
     EXPECT_EQ(low->ActiveSelf(), c.low);
     EXPECT_EQ(big->ActiveSelf(), c.big);
   }
   // Nothing changes while play is not running.
-  host_->running = false;
+  PlayState::global_go = false;
   weapons_->health = 100;
-  stepper_.Step();
+  stepper.Step();
   EXPECT_TRUE(big->ActiveSelf());
 }
 
@@ -195,12 +195,12 @@ TEST_F(VehiclePlayTest, SprayAndWetGlassOnlyLowOverTheSeaMaps) {
   plane_->GetTransform().SetPosition(Vector3(0, 10, 0));
 
   host_->map_id = 1;
-  stepper_.Step(5);
+  stepper.Step(5);
   EXPECT_FALSE(wet->ActiveSelf());
   EXPECT_TRUE(trail->ActiveSelf());  // untouched away from the sea
 
   host_->map_id = 3;
-  stepper_.Step(30, 0.1);
+  stepper.Step(30, 0.1);
   EXPECT_TRUE(wet->ActiveSelf());
   EXPECT_GT(wet_material->GetFloat("_Wetness"), 0.9f);
   EXPECT_TRUE(trail->ActiveSelf() && splash->ActiveSelf() && effect->ActiveSelf());
@@ -209,29 +209,29 @@ TEST_F(VehiclePlayTest, SprayAndWetGlassOnlyLowOverTheSeaMaps) {
   EXPECT_NEAR(splash->GetTransform().Position().x, trail->GetTransform().Position().x, 1e-4f);
 
   plane_->GetTransform().SetPosition(Vector3(0, 25, 0));
-  stepper_.Step();
+  stepper.Step();
   EXPECT_FALSE(trail->ActiveSelf() || splash->ActiveSelf() || effect->ActiveSelf());
   EXPECT_TRUE(wet->ActiveSelf());
-  stepper_.Step(40, 0.1);
+  stepper.Step(40, 0.1);
   EXPECT_FALSE(wet->ActiveSelf());
   EXPECT_EQ(wet_material->GetFloat("_Wetness"), 0.0f);
 
   // In the rain the wet overlay stays on at any height.
   Settings::isRaining = true;
   host_->map_id = 0;
-  stepper_.Step();
+  stepper.Step();
   EXPECT_TRUE(wet->ActiveSelf());
   host_->map_id = 2;
-  stepper_.Step();
+  stepper.Step();
   EXPECT_FALSE(wet->ActiveSelf());
 }
 
 TEST_F(VehiclePlayTest, TheFlyAwayCopyStopsAndDrifts) {
-  Object& dust = world_.CreateObject("UnderSmoke_Emitter");
+  Object& dust = world.CreateObject("UnderSmoke_Emitter");
   dust.SetParent(pivot_, false);
-  Object& keep = world_.CreateObject("Gear");
+  Object& keep = world.CreateObject("Gear");
   keep.SetParent(pivot_, false);
-  Object& tilt = world_.CreateObject("BodyPivot");
+  Object& tilt = world.CreateObject("BodyPivot");
   tilt.SetParent(pivot_, false);
   tilt.GetTransform().SetLocalEulerAngles(Vector3(0, 0, 40));
   flight_->body_pivot = tilt.Handle();
@@ -250,11 +250,11 @@ TEST_F(VehiclePlayTest, TheFlyAwayCopyStopsAndDrifts) {
   EXPECT_EQ(tilt.GetTransform().LocalEulerAngles(), Vector3::Zero());
   EXPECT_EQ(plane_->GetTransform().EulerAngles(), Vector3::Zero());
 
-  stepper_.Step(10, 0.1);
+  stepper.Step(10, 0.1);
   EXPECT_EQ(plane_->GetComponent<FlightController>(), nullptr);
   EXPECT_EQ(plane_->GetComponent<FakeWeapons>(), nullptr);
-  EXPECT_EQ(world_.Find("UnderSmoke_Emitter"), nullptr);
-  EXPECT_NE(world_.Find("Gear"), nullptr);
+  EXPECT_EQ(world.Find("UnderSmoke_Emitter"), nullptr);
+  EXPECT_NE(world.Find("Gear"), nullptr);
   EXPECT_NEAR(plane_->GetTransform().Position().z, 20.0f, 1e-3f);
   EXPECT_GT(pivot_->GetTransform().LocalPosition().z, -20.0f);
 }
@@ -275,12 +275,12 @@ TEST_F(VehiclePlayTest, CanopyClosesAtOnceOrOverTime) {
 
   hinge->GetTransform().SetLocalEulerAngles(Vector3(300, 10, 5));
   vehicle_->CloseCockpitCap(false);
-  stepper_.Step();
+  stepper.Step();
   const Vector3 first = hinge->GetTransform().LocalEulerAngles();
   EXPECT_GT(first.x, 300.0f);  // the short way round, up through 360
   EXPECT_NEAR(first.y, 0.0f, 1e-3f);
   EXPECT_NEAR(first.z, 0.0f, 1e-3f);
-  stepper_.Step(600, 0.1);
+  stepper.Step(600, 0.1);
   const float x = hinge->GetTransform().LocalEulerAngles().x;
   EXPECT_TRUE(x < 0.5f || x > 359.5f) << x;
 }

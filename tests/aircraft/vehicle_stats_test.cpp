@@ -76,7 +76,7 @@ TEST_F(VehicleStatsTest, StatsFollowTheProfileWithoutCaching) {
   SetLevel("tuning_engine_", 1);
   EXPECT_EQ(vehicle_->InfoSpeed(), 2500.0f);
   // Another plane's levels are its own.
-  store_.SetInt("tuning_engine_4", 5);
+  store.SetInt("tuning_engine_4", 5);
   EXPECT_EQ(vehicle_->InfoSpeed(), 2500.0f);
 }
 
@@ -117,7 +117,7 @@ TEST_F(VehicleStatsTest, APlaneWithoutTuningPartsShowsItsBaseStats) {
 }
 
 TEST_F(VehicleStatsTest, FlownInitWithNoUpgradesLeavesTheFlightModelAtItsBase) {
-  Object& shadow = world_.CreateObject("Shadow");
+  Object& shadow = world.CreateObject("Shadow");
   vehicle_->ShadowShowroom = shadow.Handle();
   vehicle_->Init(Vehicle::kModeFlown);
   EXPECT_EQ(flight_->maxSpeed, 500.0f);
@@ -132,8 +132,8 @@ TEST_F(VehicleStatsTest, FlownInitWithNoUpgradesLeavesTheFlightModelAtItsBase) {
   EXPECT_EQ(weapons_->init_calls, 1);
   EXPECT_EQ(weapons_->loadout.tot_missiles, 100);
   EXPECT_EQ(weapons_->loadout.tot_flares, 4);
-  stepper_.Step();
-  EXPECT_EQ(world_.Find("Shadow"), nullptr);
+  stepper.Step();
+  EXPECT_EQ(world.Find("Shadow"), nullptr);
 }
 
 TEST_F(VehicleStatsTest, FlownInitAppliesTheBoughtLevels) {

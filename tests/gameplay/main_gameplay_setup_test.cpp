@@ -1,5 +1,8 @@
 #include <algorithm>
 
+#include "aircraft/control_buttons.h"
+#include "aircraft/control_mapping.h"
+#include "aircraft/control_throttle.h"
 #include "main_gameplay_test_support.h"
 
 namespace kestrel::game::testing {
@@ -51,13 +54,35 @@ TEST_F(MainGameplayTest, CampaignInTheAirLoadsTheThreeScenesAndOpensPlay) {
                                              "rig.Init", "cinematic.Initiate air"};
   EXPECT_EQ(Journal(), expected);
 
-  EXPECT_EQ(FlightHost::Current(), main);
-  EXPECT_EQ(ControlHost::Current(), main);
-  EXPECT_EQ(ControlHost::Current()->CurrentFlight(), plane->flightController.Get());
-  EXPECT_EQ(ControlHost::Current()->Stick(), main->GetObject().GetComponent<WidgetJoystick>());
-  EXPECT_NE(ControlHost::Current()->Stick(), nullptr);
-  EXPECT_EQ(ControlHost::Current()->Cameras(), main->GetObject().GetComponent<FakeCameraRig>());
-  EXPECT_EQ(FlightHost::Current()->Display(), nullptr);
+  // The plane and its flight model are linked to the scene's camera rig, interface and radio.
+  auto* rig = main->GetObject().GetComponent<FakeCameraRig>();
+  auto* ui = main->GetObject().GetComponent<FakeInterface>();
+  auto* radio = main->GetObject().GetComponent<FakeRadio>();
+  ASSERT_NE(rig, nullptr);
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(plane->cameraController.Get(), rig);
+  EXPECT_EQ(plane->uIManager.Get(), ui);
+  FlightController* flight = plane->flightController.Get();
+  EXPECT_EQ(flight->main.Get(), main);
+  EXPECT_EQ(flight->cameraController.Get(), rig);
+  EXPECT_EQ(flight->uIManager.Get(), ui);
+  EXPECT_EQ(flight->radioVoice.Get(), radio);
+
+  // The controls of the scene were handed the plane and what the scene left them without.
+  Object* controls = Named("Controls");
+  ASSERT_NE(controls, nullptr);
+  auto* mapping = controls->GetComponent<NintendoController>();
+  auto* button = controls->GetComponent<InputButtons>();
+  auto* throttle = controls->GetComponent<ThrottleSlider>();
+  EXPECT_EQ(mapping->flight.Get(), flight);
+  EXPECT_EQ(mapping->widgetJoystick.Get(), main->GetObject().GetComponent<WidgetJoystick>());
+  EXPECT_NE(mapping->widgetJoystick.Get(), nullptr);
+  EXPECT_EQ(mapping->uIManager.Get(), ui);
+  EXPECT_EQ(button->flight.Get(), flight);
+  EXPECT_EQ(button->weapons.Get(), plane->weaponController.Get());
+  EXPECT_EQ(button->cameraController.Get(), rig);
+  EXPECT_EQ(throttle->flight.Get(), flight);
+  EXPECT_EQ(throttle->uIManager.Get(), ui);
 }
 
 TEST_F(MainGameplayTest, CarrierMissionParksThePlaneOnTheDeckOnTheFirstFrameOfPlay) {
@@ -210,18 +235,14 @@ TEST_F(MainGameplayTest, AbsentBehavioursAreSkippedWithALogLineAndPlayStillOpens
   EXPECT_EQ(capture.Count("[MainGameplay] CinematicIntro not available"), 1u);
   EXPECT_EQ(capture.Count("[MainGameplay] reachability check not available"), 1u);
 
-  // The plane's calls into missing behaviours are logged once each, however often made.
-  main->CrashCamera();
-  main->CrashCamera();
-  main->ShowRespawning(true);
-  main->PlayHighAltitudeVoice();
-  EXPECT_EQ(capture.Count("CameraController not available: no crash camera"), 1u);
-  EXPECT_EQ(capture.Count("UIManager not available: the respawn notice"), 1u);
-  EXPECT_EQ(capture.Count("RadioVoice not available"), 1u);
-  EXPECT_EQ(main->Display(), nullptr);
-  EXPECT_EQ(main->Stick(), nullptr);
-  EXPECT_FALSE(main->HasCameraRig());
-  EXPECT_FALSE(main->HasInterface());
+  // The plane is linked to the controller only; what it would ask of the others it skips.
+  Vehicle* plane = main->CurrentVehicle();
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->main.Get(), main);
+  EXPECT_FALSE(plane->cameraController);
+  EXPECT_FALSE(plane->uIManager);
+  ASSERT_NE(plane->flightController.Get(), nullptr);
+  EXPECT_FALSE(plane->flightController->radioVoice);
 }
 
 TEST_F(MainGameplayTest, MissingContentStopsSetUpWithOneLineAndHeadsForTheMenu) {
@@ -286,6 +307,22 @@ TEST_F(MainGameplayTest, AVehicleKeyNamingNoPlaneFliesTheFirstPlane) {
   }
 }
 
+TEST_F(MainGameplayTest, AMapKeyNamingNoMapPlaysTheFirstMapWithOneLine) {
+  for (int stored : {-5, Settings::kCampaignMaps, 99}) {
+    SCOPED_TRACE(stored);
+    ResetHandOver();
+    store_.SetInt("map", stored);
+    LogCapture capture;
+    MainGameplay* main = Play();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(MainGameplay::global_go);
+    EXPECT_EQ(main->map_id, 0);
+    EXPECT_TRUE(scenes_->IsLoaded("Map0"));
+    EXPECT_EQ(capture.Count("key \"map\" holds " + std::to_string(stored)), 1u);
+    EXPECT_EQ(capture.Count(std::to_string(stored)), 1u) << "one line names the bad value";
+  }
+}
+
 TEST_F(MainGameplayTest, ContinueAtAWaveWithoutAScene) {
   LogCapture capture;
   Settings::mission = 1;
@@ -299,14 +336,20 @@ TEST_F(MainGameplayTest, ContinueAtAWaveWithoutAScene) {
   EXPECT_TRUE(scenes_->IsLoaded("LoadGameplay"));
 }
 
-TEST_F(MainGameplayTest, LeavingPlayEmptiesTheControllerHandleAndTheHosts) {
-  ASSERT_NE(Play(), nullptr);
+TEST_F(MainGameplayTest, LeavingPlayEmptiesTheControllerHandleAndTheLinks) {
+  MainGameplay* main = Play();
+  ASSERT_NE(main, nullptr);
   ASSERT_TRUE(MainGameplay::main);
+  ASSERT_NE(main->CurrentVehicle(), nullptr);
+  const Handle<GameplayLink> link = main->CurrentVehicle()->main;
+  const Handle<FlightController> bound = Named("Controls")->GetComponent<InputButtons>()->flight;
+  ASSERT_TRUE(link);
+  ASSERT_TRUE(bound);
   scenes_->Load("LoadGameplay");
   stepper_.Step(2);
   EXPECT_EQ(MainGameplay::main.Get(), nullptr);
-  EXPECT_EQ(FlightHost::Current(), nullptr);
-  EXPECT_EQ(ControlHost::Current(), nullptr);
+  EXPECT_FALSE(link);
+  EXPECT_FALSE(bound);
 }
 
 }  // namespace

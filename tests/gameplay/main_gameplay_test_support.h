@@ -54,6 +54,11 @@ class FakeInterface : public GameplayInterface {
     Note(std::string("ui.Bars ") + (shown ? "on" : "off"));
   }
   void ShowCalibratingCountdown() override { Note("ui.Calibrating"); }
+  void LowAltitude(bool) override {}
+  void LowSpeedAlert(bool) override {}
+  void HighAltitudeAlert(bool) override {}
+  void OutOfMapAlert(bool) override {}
+  void ShowLaunchButton(bool) override {}
   void ShowRespawning(bool) override {}
   bool AnyPanelActiveWithoutPausePanel() const override { return false; }
   void ShowCalibratingTextFor2Seconds() override {}
@@ -87,7 +92,7 @@ class FakeInstrumentDisplay : public GameplayInstrumentDisplay {
   }
 };
 
-class FakeRadio : public GameplayRadio {
+class FakeRadio : public RadioLink {
  public:
   void PlayText(const std::string& key) override { Note("radio.PlayText " + key); }
   void PlayHighAltitude() override {}

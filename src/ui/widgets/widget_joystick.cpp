@@ -21,7 +21,7 @@ float InterfaceScale(const Widget& widget, Vector2 axis) {
 }  // namespace
 
 WidgetJoystick::WidgetJoystick(const WidgetJoystick& other)
-    : Component(other), screen(other.screen), container(other.container), thumb(other.thumb) {}
+    : ThumbStick(other), screen(other.screen), container(other.container), thumb(other.thumb) {}
 
 WidgetJoystick::~WidgetJoystick() {
   Detach();
@@ -97,6 +97,12 @@ void WidgetJoystick::Press(bool pressed) {
   is_dragging_ = pressed;
   if (!pressed) {
     Recentre();
+    return;
+  }
+  // The container may have moved since it was bound (a safe-area refit, a layout change): each
+  // press measures from where its centre is now.
+  if (const Widget* stick = container_.Get()) {
+    start_pos_ = stick->LocalToInterface(Vector2());
   }
 }
 

@@ -3,7 +3,7 @@
 // drives a widget of an interface screen: the container (a widget with a hit area, whose box
 // sets the stick's reach) and the knob inside it. Pressing the container starts a drag; the knob
 // follows the finger but never leaves the circle of `MaxRadius()` around the container's centre
-// as it was at start, and JoystickX/JoystickY give the knob's offset over that radius (-1..1,
+// as it is at the press, and JoystickX/JoystickY give the knob's offset over that radius (-1..1,
 // the pair never longer than 1). Any release, or Reset(), puts the knob back to the centre and
 // the outputs to 0.
 //
@@ -12,12 +12,12 @@
 
 #include <string>
 
-#include "aircraft/control_host.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/math/vector.h"
 #include "platform/ui/ui_event.h"
 #include "platform/ui/widget.h"
+#include "ui/widgets/thumb_stick.h"
 
 namespace kestrel {
 class UiScreenComponent;
@@ -25,7 +25,7 @@ class UiScreenComponent;
 
 namespace kestrel::game {
 
-class WidgetJoystick : public Component, public ThumbStick {
+class WidgetJoystick : public ThumbStick {
  public:
   static constexpr float kFallbackRadius = 100.0f;
 
@@ -53,7 +53,7 @@ class WidgetJoystick : public Component, public ThumbStick {
   float JoystickX() const override { return joystick_x_; }
   float JoystickY() const override { return joystick_y_; }
   bool IsDragging() const { return is_dragging_; }
-  // The container's centre in interface units when it was bound.
+  // The container's centre in interface units when it was bound or last pressed.
   Vector2 StartPos() const { return start_pos_; }
   float MaxRadius() const { return max_radius_; }
 

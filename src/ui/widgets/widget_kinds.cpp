@@ -2,12 +2,14 @@
 
 #include "platform/core/component_kind.h"
 #include "platform/ui/ui_screen_component.h"
+#include "ui/widgets/thumb_stick.h"
 #include "ui/widgets/widget_joystick.h"
 
 namespace kestrel::game {
 
 void RegisterWidgetKinds() {
   RegisterUiComponents();
+  ComponentKinds::Register<ThumbStick>("ThumbStick");
   ComponentKinds::Register<WidgetJoystick>("WidgetJoystick")
       .Field("screen", &WidgetJoystick::screen)
       .Field("container", &WidgetJoystick::container)

@@ -81,6 +81,32 @@ TEST_F(WidgetJoystickTest, DragGivesTheOffsetOverTheRadiusAndStopsAtTheRim) {
   }
 }
 
+TEST_F(WidgetJoystickTest, ACentreMovedAfterBindingIsTheCentreOfTheNextPress) {
+  joystick_->Attach(*stick_);
+  // A safe-area refit moves the stick after it bound.
+  const Vector2 moved = kCentre + Vector2(50.0f, 0.0f);
+  stick_->SetLocalPosition(moved);
+  struct Case {
+    Vector2 finger;  // relative to the new centre
+    Vector2 expected;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.0f}, {0.0f, 0.0f}},
+      {{30.0f, -40.0f}, {0.3f, -0.4f}},
+      {{-300.0f, 0.0f}, {-1.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    Down(0, moved);
+    Move(0, moved + c.finger);
+    EXPECT_NEAR(joystick_->JoystickX(), c.expected.x, 1e-4f) << c.finger.x << "," << c.finger.y;
+    EXPECT_NEAR(joystick_->JoystickY(), c.expected.y, 1e-4f) << c.finger.x << "," << c.finger.y;
+    EXPECT_NEAR(knob_->LocalPosition().x, c.expected.x * 100.0f, 1e-2f);
+    EXPECT_NEAR(knob_->LocalPosition().y, c.expected.y * 100.0f, 1e-2f);
+    Up(0, moved + c.finger);
+  }
+  EXPECT_EQ(joystick_->StartPos(), moved);
+}
+
 TEST_F(WidgetJoystickTest, ReleaseAndResetRecentre) {
   joystick_->Attach(*stick_);
   Down(0, kCentre);
