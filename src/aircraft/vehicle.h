@@ -177,6 +177,8 @@ class Vehicle : public Component, public ContactListener {
   void RespawnStep();
   void RefreshMaterials();
   void SpawnExplosion(const std::string& name);
+  // A hit of the ground or the sea counts: the plane flies and the game has not ended yet.
+  bool ImpactCounts() const;
   GameplayLink* Gameplay(const char* what) const;
   // The crash camera, or the exterior one after a respawn.
   void UseCamera(bool crash);

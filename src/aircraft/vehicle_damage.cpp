@@ -101,6 +101,15 @@ void Vehicle::RespawnStep() {
   respawn = false;
 }
 
+bool Vehicle::ImpactCounts() const {
+  const FlightController* flight = flightController.Get();
+  if (flight == nullptr || !flight->isFlying) {
+    return false;
+  }
+  const GameplayLink* gameplay = main.Get();
+  return gameplay == nullptr || !gameplay->WinOrFail();
+}
+
 void Vehicle::OnCollisionEnter(const Collision& collision) {
   if (isMultiplayer || collision.object == nullptr || crashed) {
     return;
@@ -109,11 +118,7 @@ void Vehicle::OnCollisionEnter(const Collision& collision) {
   if (layer != kGroundLayer && layer != kSolidLayer) {
     return;
   }
-  const FlightController* flight = flightController.Get();
-  if (flight == nullptr || !flight->isFlying) {
-    return;
-  }
-  if (const GameplayLink* gameplay = main.Get(); gameplay != nullptr && gameplay->WinOrFail()) {
+  if (!ImpactCounts()) {
     return;
   }
   if (Settings::gameMode == Settings::GameModes::Multiplayer) {
@@ -128,11 +133,7 @@ void Vehicle::OnTriggerEnter(Collider& other) {
   if (isMultiplayer || !other.GetObject().CompareTag("Water") || crashed) {
     return;
   }
-  const FlightController* flight = flightController.Get();
-  if (flight == nullptr || !flight->isFlying) {
-    return;
-  }
-  if (const GameplayLink* gameplay = main.Get(); gameplay != nullptr && gameplay->WinOrFail()) {
+  if (!ImpactCounts()) {
     return;
   }
   SpawnExplosion("waterimpact" + std::to_string(Random::Default().Range(0, 2)));

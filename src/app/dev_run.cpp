@@ -11,14 +11,12 @@
 #include "app/game_app.h"
 #include "app/stand_ins.h"
 #include "platform/core/component_kind.h"
-#include "platform/core/data_asset.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
-#include "platform/scene/resources.h"
-#include "platform/scene/template_file.h"
+#include "platform/scene/resource_holding_context.h"
 
 namespace kestrel::app {
 namespace {
@@ -49,9 +47,10 @@ Component* FirstOfKind(Object& object, const ComponentKind& kind) {
 }
 
 // References in override values name live objects by name or path.
-class OverrideContext final : public FieldContext {
+class OverrideContext final : public ResourceHoldingContext {
  public:
-  explicit OverrideContext(World& world) : world_(world) {}
+  OverrideContext(World& world, std::vector<std::shared_ptr<void>>& held)
+      : ResourceHoldingContext(held), world_(world) {}
 
   Object* ResolveObject(const json& reference) override {
     return Named(reference.value("object", json()));
@@ -64,21 +63,6 @@ class OverrideContext final : public FieldContext {
     }
     return FirstOfKind(*object, named != nullptr ? *named : kind);
   }
-  std::shared_ptr<DataAsset> LoadAsset(const std::string& path) override {
-    std::shared_ptr<DataAsset> asset = Resources::Load<DataAsset>(path);
-    if (asset) {
-      held_.push_back(asset);
-    }
-    return asset;
-  }
-  Object* LoadTemplate(const std::string& path) override {
-    std::shared_ptr<TemplateFile> loaded = Resources::Load<TemplateFile>(path);
-    if (!loaded) {
-      return nullptr;
-    }
-    held_.push_back(loaded);
-    return loaded->Root();
-  }
 
  private:
   Object* Named(const json& name) {
@@ -90,8 +74,6 @@ class OverrideContext final : public FieldContext {
   }
 
   World& world_;
-  // Assets and templates named by overrides stay loaded for the run.
-  std::vector<std::shared_ptr<void>> held_;
 };
 
 json VectorJson(Vector3 v) {
@@ -124,7 +106,9 @@ json PlaneReport(World& world) {
 }  // namespace
 
 std::string ApplyOverrides(World& world, const std::vector<DevRunOverride>& overrides) {
-  OverrideContext context(world);
+  // Assets and templates named by overrides stay loaded while they are applied.
+  std::vector<std::shared_ptr<void>> held;
+  OverrideContext context(world, held);
   for (const DevRunOverride& entry : overrides) {
     const std::string at = "object \"" + entry.object + "\", kind \"" + entry.kind + "\"";
     const ComponentKind* kind = ComponentKinds::Find(entry.kind);

@@ -44,6 +44,21 @@ bool ColliderAccepts(const Collider* collider, LayerMask mask) {
 }  // namespace
 
 struct PhysicsWorld::Queries {
+  // The collider a query hit, when its layer is in `mask`; `triangle` is the mesh triangle hit,
+  // or -1 for a shape that is not a mesh part.
+  static Collider* AcceptedHit(const btCollisionObject* object,
+                               const btCollisionWorld::LocalShapeInfo* shape, LayerMask mask,
+                               int& triangle) {
+    const int part = shape != nullptr ? shape->m_shapePart : -1;
+    const int index = shape != nullptr ? shape->m_triangleIndex : -1;
+    Collider* found = Native::ResolveCollider(ProxyOf(object), part, index);
+    if (!ColliderAccepts(found, mask)) {
+      return nullptr;
+    }
+    triangle = part >= 0 ? index : -1;
+    return found;
+  }
+
   struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, LayerMask mask_in,
                 TriggerPolicy triggers_in)
@@ -54,14 +69,14 @@ struct PhysicsWorld::Queries {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normal_in_world) override {
-      const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
-      const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* found = Native::ResolveCollider(ProxyOf(result.m_collisionObject), part, index);
-      if (!ColliderAccepts(found, mask)) {
+      int hit_triangle = -1;
+      Collider* found =
+          AcceptedHit(result.m_collisionObject, result.m_localShapeInfo, mask, hit_triangle);
+      if (found == nullptr) {
         return m_closestHitFraction;
       }
       collider = found;
-      triangle = part >= 0 ? index : -1;
+      triangle = hit_triangle;
       return ClosestRayResultCallback::addSingleResult(result, normal_in_world);
     }
     LayerMask mask;
@@ -80,10 +95,10 @@ struct PhysicsWorld::Queries {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                              bool normal_in_world) override {
-      const int part = result.m_localShapeInfo ? result.m_localShapeInfo->m_shapePart : -1;
-      const int index = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* found = Native::ResolveCollider(ProxyOf(result.m_hitCollisionObject), part, index);
-      if (!ColliderAccepts(found, mask)) {
+      int hit_triangle = -1;
+      Collider* found =
+          AcceptedHit(result.m_hitCollisionObject, result.m_localShapeInfo, mask, hit_triangle);
+      if (found == nullptr) {
         return m_closestHitFraction;
       }
       collider = found;

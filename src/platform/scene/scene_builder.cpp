@@ -7,8 +7,7 @@
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/scene/resources.h"
-#include "platform/scene/template_file.h"
+#include "platform/scene/resource_holding_context.h"
 
 namespace kestrel {
 namespace {
@@ -22,10 +21,10 @@ struct Made {
 
 // Resolves the file's references; remembers why the last one failed so that the error names the
 // id or path at fault rather than the field's generic complaint.
-class BuildContext final : public FieldContext {
+class BuildContext final : public ResourceHoldingContext {
  public:
   BuildContext(const std::map<std::string, Object*>& ids, std::vector<std::shared_ptr<void>>& held)
-      : ids_(ids), held_(held) {}
+      : ResourceHoldingContext(held), ids_(ids) {}
 
   Object* ResolveObject(const nlohmann::json& reference) override {
     return ById(reference.value("object", nlohmann::json()));
@@ -59,23 +58,6 @@ class BuildContext final : public FieldContext {
     return nullptr;
   }
 
-  std::shared_ptr<DataAsset> LoadAsset(const std::string& path) override {
-    std::shared_ptr<DataAsset> asset = Resources::Load<DataAsset>(path);
-    if (asset) {
-      held_.push_back(asset);
-    }
-    return asset;
-  }
-
-  Object* LoadTemplate(const std::string& path) override {
-    std::shared_ptr<TemplateFile> loaded = Resources::Load<TemplateFile>(path);
-    if (!loaded || loaded->Root() == nullptr) {
-      return nullptr;
-    }
-    held_.push_back(loaded);
-    return loaded->Root();
-  }
-
   // Why the last reference failed, if the context knows better than the field.
   std::string TakeProblem() { return std::exchange(problem_, {}); }
 
@@ -94,7 +76,6 @@ class BuildContext final : public FieldContext {
   }
 
   const std::map<std::string, Object*>& ids_;
-  std::vector<std::shared_ptr<void>>& held_;
   std::string problem_;
 };
 
