@@ -18,7 +18,6 @@ namespace kestrel {
 using physics_detail::BodyNative;
 using physics_detail::ColliderNative;
 using physics_detail::FromBt;
-using physics_detail::KeyOf;
 using physics_detail::NearlyEqual;
 using physics_detail::Proxy;
 using physics_detail::ProxyOf;
@@ -103,8 +102,8 @@ void PhysicsWorld::Native::AddTouch(Collider* a, Collider* b, Vector3 point,
   if (!owner.LayersCollide(a->GetObject().Layer(), b->GetObject().Layer())) {
     return;
   }
-  std::uint64_t key_a = KeyOf(a);
-  std::uint64_t key_b = KeyOf(b);
+  std::uint64_t key_a = KeyOf(*a);
+  std::uint64_t key_b = KeyOf(*b);
   if (key_a > key_b) {
     std::swap(a, b);
     std::swap(key_a, key_b);
@@ -296,7 +295,7 @@ void PhysicsWorld::Native::Deliver(const Event& event, const Handle<Collider>& r
 }
 
 void PhysicsWorld::Native::ForgetPairs(const Collider& collider) {
-  const std::uint64_t key = KeyOf(&collider);
+  const std::uint64_t key = KeyOf(collider);
   for (auto it = pairs.begin(); it != pairs.end();) {
     if (it->first.first == key || it->first.second == key) {
       it = pairs.erase(it);

@@ -416,6 +416,7 @@ void PhysicsWorld::Register(Collider& collider) {
   }
   collider.physics_ = this;
   collider.native_ = std::make_unique<ColliderNative>();
+  collider.native_->order = ++native_->joined_colliders;
   collider.native_->joined_pose = ObjectPose(collider.GetObject());
   colliders_.push_back(&collider);
   native_->structure_dirty = true;

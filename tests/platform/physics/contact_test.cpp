@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,59 @@ TEST_F(ContactTest, EachChildColliderIsItsOwnPair) {
     enters += entry.find("enter") != std::string::npos;
   }
   EXPECT_EQ(enters, 2) << "one enter per wheel, on the body's object";
+}
+
+// A replay, or a battle peer, builds the same scene after a different history in the process: the
+// handles its colliders get depend on what was made and freed before. Contact events must come
+// in the same order and to the same side first whatever that history left behind.
+std::vector<std::string> DropPileAfterFreeingSlots(bool reversed) {
+  constexpr double kDt = 0.02;
+  std::vector<HandleId> spare;
+  for (int i = 0; i < 64; ++i) {
+    spare.push_back(handle_detail::Table::Allocate(nullptr, false));
+  }
+  if (reversed) {
+    std::reverse(spare.begin(), spare.end());
+  }
+  for (HandleId id : spare) {
+    handle_detail::Table::Release(id);
+  }
+
+  RegisterPhysicsComponents();
+  World world;
+  world.Time().SetFixedStep(kDt);
+  PhysicsWorld physics(world);
+  std::vector<std::string> journal;
+  ContactRecorder::journal = &journal;
+  Object& ground = world.CreateObject("ground");
+  ground.GetTransform().SetPosition(Vector3(0.0f, -0.5f, 0.0f));
+  ground.AddComponent<BoxCollider>()->size = Vector3(20.0f, 1.0f, 20.0f);
+  ground.AddComponent<ContactRecorder>();
+  std::vector<RigidBody*> balls;
+  for (int i = 0; i < 4; ++i) {
+    Object& ball = world.CreateObject("ball" + std::to_string(i));
+    ball.GetTransform().SetPosition(Vector3(-3.0f + 2.0f * i, 0.45f, 0.0f));
+    balls.push_back(ball.AddComponent<RigidBody>());
+    ball.AddComponent<SphereCollider>()->radius = 0.5f;
+    ball.AddComponent<ContactRecorder>();
+  }
+  physics.Step(kDt);
+  for (RigidBody* ball : balls) {
+    ball->Teleport(ball->GetObject().GetTransform().Position() + Vector3(0.0f, 10.0f, 0.0f),
+                   Quaternion::Identity());
+  }
+  physics.Step(kDt);
+  ContactRecorder::journal = nullptr;
+  return journal;
+}
+
+TEST(ContactOrderTest, EventsComeInTheSameOrderWhateverHandlesThePastLeftFree) {
+  const std::vector<std::string> first = DropPileAfterFreeingSlots(false);
+  ASSERT_EQ(first.size(), 16u);
+  EXPECT_EQ(std::count_if(first.begin(), first.end(),
+                          [](const std::string& e) { return e.find("exit") != std::string::npos; }),
+            8);
+  EXPECT_EQ(DropPileAfterFreeingSlots(true), first);
 }
 
 TEST_F(ContactTest, NoPhysicsWorldMeansAWarningNotACrash) {

@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,10 @@ struct Proxy {
 };
 
 struct ColliderNative {
+  // Where the collider stands in its world's joining order. Contact pairs are keyed by it, so
+  // their events come in the same order in every run of the same scene, whatever handles the
+  // rest of the process has taken and freed.
+  std::uint64_t order = 0;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::vector<btScalar> mesh_vertices;

@@ -49,11 +49,6 @@ inline btTransform ObjectPose(const Object& object) {
   return MakePose(transform.Position(), transform.Rotation());
 }
 
-// Orders a pair of colliders the same way every step, whatever Bullet's order.
-inline std::uint64_t KeyOf(const Collider* collider) {
-  return Handle<Collider>(collider).Id().Packed();
-}
-
 }  // namespace physics_detail
 
 struct PhysicsWorld::Native {
@@ -161,6 +156,10 @@ struct PhysicsWorld::Native {
   void Deliver(const Event& event, const Handle<Collider>& receiver_handle,
                const Handle<Collider>& other_handle, Vector3 normal);
   void ForgetPairs(const Collider& collider);
+  // Orders a pair of colliders the same way every step and every run, whatever Bullet's order.
+  static std::uint64_t KeyOf(const Collider& collider) {
+    return collider.native_ != nullptr ? collider.native_->order : 0;
+  }
 
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration configuration;
@@ -171,6 +170,8 @@ struct PhysicsWorld::Native {
   PairFilter filter;
   bool structure_dirty = true;
   bool refilter = false;
+  // Colliders that have joined this world so far; the next one's order.
+  std::uint64_t joined_colliders = 0;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> pairs;
   std::vector<Touch> touches;
   std::set<std::pair<std::uint64_t, std::uint64_t>> touch_keys;
