@@ -59,25 +59,26 @@ struct PhysicsWorld::Queries {
     return found;
   }
 
-  struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, LayerMask mask_in,
-                TriggerPolicy triggers_in)
-        : ClosestRayResultCallback(from, to), mask(mask_in), triggers(triggers_in) {}
+  // Bullet's closest-hit callback of a query, keeping only colliders whose layer is in `mask`
+  // and whose trigger policy allows them.
+  template <typename Closest, typename Result>
+  struct FilteredCallback : Closest {
+    FilteredCallback(const btVector3& from, const btVector3& to, LayerMask mask_in,
+                     TriggerPolicy triggers_in)
+        : Closest(from, to), mask(mask_in), triggers(triggers_in) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return QueryAccepts(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
                           triggers);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
-                             bool normal_in_world) override {
+    btScalar Keep(const btCollisionObject* object, Result& result, bool normal_in_world) {
       int hit_triangle = -1;
-      Collider* found =
-          AcceptedHit(result.m_collisionObject, result.m_localShapeInfo, mask, hit_triangle);
+      Collider* found = AcceptedHit(object, result.m_localShapeInfo, mask, hit_triangle);
       if (found == nullptr) {
-        return m_closestHitFraction;
+        return this->m_closestHitFraction;
       }
       collider = found;
       triangle = hit_triangle;
-      return ClosestRayResultCallback::addSingleResult(result, normal_in_world);
+      return Closest::addSingleResult(result, normal_in_world);
     }
     LayerMask mask;
     TriggerPolicy triggers;
@@ -85,28 +86,22 @@ struct PhysicsWorld::Queries {
     int triangle = -1;
   };
 
-  struct SphereCallback : btCollisionWorld::ClosestConvexResultCallback {
-    SphereCallback(const btVector3& from, const btVector3& to, LayerMask mask_in,
-                   TriggerPolicy triggers_in)
-        : ClosestConvexResultCallback(from, to), mask(mask_in), triggers(triggers_in) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return QueryAccepts(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
-                          triggers);
+  struct RayCallback : FilteredCallback<btCollisionWorld::ClosestRayResultCallback,
+                                        btCollisionWorld::LocalRayResult> {
+    using FilteredCallback::FilteredCallback;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normal_in_world) override {
+      return Keep(result.m_collisionObject, result, normal_in_world);
     }
+  };
+
+  struct SphereCallback : FilteredCallback<btCollisionWorld::ClosestConvexResultCallback,
+                                           btCollisionWorld::LocalConvexResult> {
+    using FilteredCallback::FilteredCallback;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result,
                              bool normal_in_world) override {
-      int hit_triangle = -1;
-      Collider* found =
-          AcceptedHit(result.m_hitCollisionObject, result.m_localShapeInfo, mask, hit_triangle);
-      if (found == nullptr) {
-        return m_closestHitFraction;
-      }
-      collider = found;
-      return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
+      return Keep(result.m_hitCollisionObject, result, normal_in_world);
     }
-    LayerMask mask;
-    TriggerPolicy triggers;
-    Collider* collider = nullptr;
   };
 
   struct OverlapCallback : btCollisionWorld::ContactResultCallback {
