@@ -21,6 +21,7 @@ void RegisterAircraftKinds() {
   ComponentKinds::Register<VehicleNetworkSync>("VehicleNetworkSync");
   ComponentKinds::Register<GameplayLink>("GameplayLink");
   ComponentKinds::Register<CameraRigLink>("CameraRigLink");
+  ComponentKinds::Register<GameplayCameraRig>("GameplayCameraRig");
   ComponentKinds::Register<FlightDisplayLink>("FlightDisplayLink");
   ComponentKinds::Register<RadioLink>("RadioLink");
   ComponentKinds::Register<TrackedMissile>("TrackedMissile");

@@ -1,11 +1,14 @@
 #pragma once
 // CameraRigLink: the in-flight camera rig as the plane's record, its flight model and the flight
 // buttons use it. The rig derives from it; each user holds a Handle, set by the scene or by
-// whoever spawns the plane, and calls only while it is live.
+// whoever spawns the plane, and calls only while it is live. GameplayCameraRig adds what the
+// gameplay set-up asks of it; it sits here so the rig's library need not link the gameplay one.
 
 #include "platform/core/component.h"
 
 namespace kestrel::game {
+
+class Vehicle;
 
 class CameraRigLink : public Component {
  public:
@@ -16,6 +19,16 @@ class CameraRigLink : public Component {
   virtual void SetExteriorCamPressed(bool pressed) = 0;
   virtual void CrashCamera() = 0;
   virtual void ExteriorCamera() = 0;
+};
+
+// The in-flight camera rig as the gameplay set-up uses it.
+class GameplayCameraRig : public CameraRigLink {
+ public:
+  // Once the player's plane is spawned (null when there is none): takes its mounts and enters
+  // the current view.
+  virtual void Init(Vehicle* player) = 0;
+  // True: the battle's waiting view; false: back to the flight views.
+  virtual void IntroCameraMP(bool on) = 0;
 };
 
 }  // namespace kestrel::game

@@ -2,6 +2,7 @@
 
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/flight_kinds.h"
+#include "cameras/camera_kinds.h"
 #include "core/core_data_assets.h"
 #include "gameplay/gameplay_kinds.h"
 #include "graphics/graphics_kinds.h"
@@ -24,6 +25,7 @@ void RegisterAllKinds() {
   game::RegisterGraphicsKinds();
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
+  game::RegisterCameraKinds();
   game::RegisterGameplayKinds();
   game::RegisterWidgetKinds();
 }

@@ -36,7 +36,6 @@ void RegisterGameplayKinds() {
 
   // Behaviours the controller calls into, named for content errors.
   ComponentKinds::Register<GameplayInterface>("GameplayInterface");
-  ComponentKinds::Register<GameplayCameraRig>("GameplayCameraRig");
   ComponentKinds::Register<GameplayCinematic>("GameplayCinematic");
   ComponentKinds::Register<GameplayInstrumentDisplay>("GameplayInstrumentDisplay");
   ComponentKinds::Register<GameplayRoomManager>("GameplayRoomManager");

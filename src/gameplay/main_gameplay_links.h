@@ -1,7 +1,8 @@
 #pragma once
 // The behaviours around the gameplay controller that live in libraries built later or beside it:
 // the in-flight interface, the camera rig, the opening cinematic, the cockpit instrument display
-// and the room manager (the radio is aircraft/radio_link.h). Each is a small abstract component
+// and the room manager (the radio is aircraft/radio_link.h, the camera rig's set-up link
+// aircraft/camera_rig_link.h). Each is a small abstract component
 // holding only what the controller asks of it; the real behaviour derives from it. The interface
 // and the camera rig extend the links the plane holds, so one component serves both. The
 // controller holds a Handle to each and makes every call only when the handle is live.
@@ -28,14 +29,6 @@ class GameplayInterface : public FlightDisplayLink {
   virtual void ShowWaitingForPlayers(bool shown) = 0;
   virtual void CinematicBars(bool shown) = 0;
   virtual void ShowCalibratingCountdown() = 0;
-};
-
-// The in-flight camera rig as set-up uses it.
-class GameplayCameraRig : public CameraRigLink {
- public:
-  virtual void Init() = 0;
-  // True: the battle's waiting view; false: back to the flight views.
-  virtual void IntroCameraMP(bool on) = 0;
 };
 
 class GameplayCinematic : public Component {

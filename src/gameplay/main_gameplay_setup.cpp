@@ -245,7 +245,7 @@ void MainGameplay::InitFlightScreen() {
     Log::Warning("[MainGameplay] instrument display not available: it follows no aircraft");
   }
   if (GameplayCameraRig* rig = cameraController.Get()) {
-    rig->Init();
+    rig->Init(vehicle);
   } else {
     Log::Warning("[MainGameplay] CameraController not available: the camera rig is not set up");
   }

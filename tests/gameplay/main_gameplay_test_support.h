@@ -67,7 +67,7 @@ class FakeInterface : public GameplayInterface {
 
 class FakeCameraRig : public GameplayCameraRig {
  public:
-  void Init() override { Note("rig.Init"); }
+  void Init(game::Vehicle*) override { Note("rig.Init"); }
   void IntroCameraMP(bool on) override { Note(std::string("rig.IntroMP ") + (on ? "on" : "off")); }
   void CrashCamera() override {}
   void ExteriorCamera() override {}
