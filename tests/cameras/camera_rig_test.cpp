@@ -317,7 +317,7 @@ TEST_F(RigFixture, FieldOfViewNarrowsOnlyWhenZoomedInTheChaseView) {
   }
 }
 
-TEST_F(RigFixture, ZoomIsRememberedAsUsedAndReadByTheFlightModel) {
+TEST_F(RigFixture, ZoomTogglesAndIsRememberedAsUsed) {
   rig->Init(vehicle);
   EXPECT_FALSE(rig->ZoomUsed());
   rig->Zoom(!rig->Zoomed());
