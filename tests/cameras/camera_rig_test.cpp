@@ -380,6 +380,16 @@ TEST_F(RigFixture, RespawnIntoTheChaseViewLetsGoOfTheCrashView) {
   ExpectNear(CameraPosition(), look_at->GetTransform().Position(), 1e-3f, "after respawn");
 }
 
+TEST_F(RigFixture, TheChaseScriptHasTheLastWordOverTheRigsLateStep) {
+  // The scripts were made before the rig, so only the rig's kind order puts its step first.
+  rig->Init(vehicle);
+  Frames(90);
+  plane->GetTransform().SetPosition(Vector3(-400.0f, 800.0f, 50.0f));
+  rig->crashCamera = true;
+  Frames(1);
+  ExpectNear(CameraPosition(), look_at->GetTransform().Position(), 1e-3f, "same frame");
+}
+
 TEST_F(RigFixture, FailAndWaitingViewsParkBesideThePlaneAndSwayWithinBounds) {
   struct Case {
     const char* name;
