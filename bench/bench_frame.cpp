@@ -185,6 +185,7 @@ int Run(int frames, const std::string& png) {
   std::printf("  %-24s %10.1f\n", "draw calls per frame", stats.draw_calls / count);
   std::printf("  %-24s %10.0f\n", "triangles per frame",
               static_cast<double>(stats.triangles) / count);
+  std::printf("  %-24s %10.1f\n", "coarse draws per frame", stats.coarse_draws / count);
   std::printf("  %-24s %10.1f\n", "culled items per frame", stats.culled / count);
   return 0;
 }
