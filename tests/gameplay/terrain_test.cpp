@@ -173,7 +173,7 @@ TEST_F(TerrainComponentTest, TilesCarryCoarserLevelsAndThoseUnderTheSeaAreNotDra
     if (renderer == nullptr) {
       continue;
     }
-    ASSERT_EQ(renderer->lods.size(), 2u) << child->Name();  // strides 2 and 5 divide 10
+    ASSERT_EQ(renderer->lods.size(), 3u) << child->Name();  // strides 2, 5 and 10 divide 10
     size_t points = renderer->mesh->Vertices().size();
     float distance = 0.0f;
     float top = -1e9f;
