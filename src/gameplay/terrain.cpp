@@ -1,6 +1,8 @@
 #include "gameplay/terrain.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,44 @@ Color Mix(Color a, Color b, float t) {
 
 // Blend width around each colour line, so bands do not show hard steps.
 constexpr float kBlend = 0.25f;
+
+// How far the ground along the tile edges strays from the straight lines between the samples a
+// coarser level keeps: two neighbouring levels part by at most twice that, which the skirts
+// must cover (plus a metre for rounding).
+float SkirtDepth(const TerrainHeights& h, int per_tile, const std::vector<int>& strides) {
+  const int last = h.Samples() - 1;
+  float worst = 0.0f;
+  for (int line = per_tile; line < last; line += per_tile) {
+    for (int stride : strides) {
+      for (int along = 0; along <= last; ++along) {
+        const int before = along / stride * stride;
+        const int after = std::min(before + stride, last);
+        const float t =
+            after > before ? static_cast<float>(along - before) / static_cast<float>(after - before)
+                           : 0.0f;
+        // Along a column edge (x fixed), then along a row edge (z fixed).
+        const float column =
+            h.Sample(line, before) + (h.Sample(line, after) - h.Sample(line, before)) * t;
+        const float row =
+            h.Sample(before, line) + (h.Sample(after, line) - h.Sample(before, line)) * t;
+        worst = std::max({worst, std::fabs(column - h.Sample(line, along)),
+                          std::fabs(row - h.Sample(along, line))});
+      }
+    }
+  }
+  return strides.empty() ? 0.0f : 2.0f * worst + 1.0f;
+}
+
+// The highest sample of one tile.
+float TileTop(const TerrainHeights& h, int tile_x, int tile_z, int per_tile) {
+  float top = -std::numeric_limits<float>::infinity();
+  for (int r = tile_z * per_tile; r <= (tile_z + 1) * per_tile; ++r) {
+    for (int c = tile_x * per_tile; c <= (tile_x + 1) * per_tile; ++c) {
+      top = std::max(top, h.Sample(c, r));
+    }
+  }
+  return top;
+}
 
 }  // namespace
 
@@ -81,16 +121,45 @@ void Terrain::BuildGround(Object& root) {
   desc.cells_per_tile = per_tile;
   desc.tiles_x = cells / per_tile;
   desc.tiles_z = cells / per_tile;
+  std::vector<int> strides;
+  std::vector<float> distances;
+  for (const DetailLevel& level : kDetailLevels) {
+    if (per_tile % level.stride == 0) {
+      strides.push_back(level.stride);
+      distances.push_back(level.distance);
+    }
+  }
+  desc.skirt = SkirtDepth(h, per_tile, strides);
   ground_material_ = Material::Create("Kestrel/Lit");
   ground_material_->name = root.Name() + " ground";
   const std::vector<std::shared_ptr<Mesh>> tiles = MeshToolkit::HeightfieldTiles(desc);
+  std::vector<std::vector<std::shared_ptr<Mesh>>> coarse;
+  for (int stride : strides) {
+    desc.stride = stride;
+    coarse.push_back(MeshToolkit::HeightfieldTiles(desc));
+  }
+  // The sea plane is opaque: ground wholly beneath it never shows.
+  const Object* sea = water.Get();
+  const float sea_level = sea != nullptr
+                              ? sea->GetTransform().Position().y - root.GetTransform().Position().y
+                              : -std::numeric_limits<float>::infinity();
   for (size_t i = 0; i < tiles.size(); ++i) {
     Object& tile = world.CreateObject(tiles[i]->name, root.Scene());
     tile.SetParent(&root, false);
     tile.SetLayer(kTerrainRenderLayer);
     auto* renderer = tile.AddComponent<MeshRenderer>();
     renderer->mesh = tiles[i];
+    for (size_t level = 0; level < coarse.size(); ++level) {
+      if (i < coarse[level].size()) {
+        renderer->lods.push_back({distances[level], coarse[level][i]});
+      }
+    }
     renderer->SetMaterial(ground_material_);
+    const int tile_x = static_cast<int>(i) % desc.tiles_x;
+    const int tile_z = static_cast<int>(i) / desc.tiles_x;
+    if (TileTop(h, tile_x, tile_z, per_tile) < sea_level) {
+      renderer->SetEnabled(false);
+    }
   }
   // Filled while inactive, so the collider joins the physics world with its heights in place.
   Object& ground = world.CreateObject("Ground", root.Scene());

@@ -2,8 +2,10 @@
 // Terrain: a map's ground and sea, built when the map scene creates it from a few numbers and a
 // seed (terrain_heights.h), so a map scene stays small. It makes, under its own object, square
 // tiles of vertex-coloured ground on the terrain render layer (so the graphics tiers can drop far
-// tiles), one heightfield collider on the ground layer whose heights are exactly the tiles'
-// samples, and gives the `water` object a sea-level plane. Built once; a template copy (dormant)
+// tiles), each with coarser levels of detail for distance and skirts that hide the cracks
+// between levels, one heightfield collider on the ground layer whose heights are exactly the tiles'
+// samples, and gives the `water` object a sea-level plane; tiles wholly under that opaque plane
+// are not drawn. Built once; a template copy (dormant)
 // builds nothing.
 
 #include <memory>
@@ -41,6 +43,13 @@ class Terrain : public Component {
  public:
   static constexpr int kGroundLayer = 10;
   static constexpr int kTerrainRenderLayer = 14;
+  // Coarser levels of detail: every `stride`-th sample from `distance` metres on. Levels whose
+  // stride does not divide the cells per tile are left out.
+  struct DetailLevel {
+    int stride;
+    float distance;
+  };
+  static constexpr DetailLevel kDetailLevels[] = {{2, 3000.0f}, {5, 6000.0f}, {10, 10000.0f}};
 
   void OnCreate() override;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -147,6 +148,50 @@ TEST_F(TerrainComponentTest, BuildsTilesAColliderOfTheSameHeightsAndTheSeaPlane)
       std::max({h.Sample(20, 33), h.Sample(21, 33), h.Sample(20, 34), h.Sample(21, 34)});
   EXPECT_GE(hit.point.y, lo - 0.05f);
   EXPECT_LE(hit.point.y, hi + 0.05f);
+}
+
+// Every tile carries its coarser levels in increasing distance, each with fewer points; tiles
+// wholly under the sea plane are not drawn, those reaching above it are.
+TEST_F(TerrainComponentTest, TilesCarryCoarserLevelsAndThoseUnderTheSeaAreNotDrawn) {
+  Object& sea = world_.CreateObject("Sea");
+  sea.GetTransform().SetPosition(Vector3(0, 40, 0));
+  CreationBatch batch(world_);
+  Object& root = world_.CreateObject("Isle");
+  auto* terrain = root.AddComponent<Terrain>();
+  terrain->shape = SmallShape(3);
+  terrain->shape.sea_drop = 600.0f;
+  terrain->shape.sea_radius = 300.0f;
+  terrain->shape.sea_fade = 100.0f;
+  terrain->cells_per_tile = 10;
+  terrain->water = sea.Handle();
+  batch.Commit();
+  ASSERT_NE(terrain->Heights(), nullptr);
+  int drawn = 0;
+  int hidden = 0;
+  for (Object* child : root.Children()) {
+    auto* renderer = child->GetComponent<MeshRenderer>();
+    if (renderer == nullptr) {
+      continue;
+    }
+    ASSERT_EQ(renderer->lods.size(), 3u) << child->Name();  // strides 2, 5 and 10 divide 10
+    size_t points = renderer->mesh->Vertices().size();
+    float distance = 0.0f;
+    float top = -1e9f;
+    for (const MeshLod& lod : renderer->lods) {
+      EXPECT_GT(lod.distance, distance);
+      EXPECT_LT(lod.mesh->Vertices().size(), points);
+      distance = lod.distance;
+      points = lod.mesh->Vertices().size();
+    }
+    for (const Vector3& v : renderer->mesh->Vertices()) {
+      top = std::max(top, v.y);
+    }
+    EXPECT_EQ(renderer->Enabled(), top >= 40.0f) << child->Name() << " top " << top;
+    (renderer->Enabled() ? drawn : hidden) += 1;
+  }
+  EXPECT_EQ(drawn + hidden, 36);
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(hidden, 0);
 }
 
 TEST_F(TerrainComponentTest, TilesThatDoNotDivideTheGridAreNarrowedWithALogLine) {

@@ -61,6 +61,13 @@ class GlRenderer::Frame : public RenderPassContext {
     renderer_.stats_.triangles += count / 3;
   }
 
+  // An item at the level of detail its distance calls for.
+  void DrawVisible(const DrawItem& item) {
+    const Mesh* mesh = item.MeshSeenFrom(view_.position);
+    renderer_.stats_.coarse_draws += mesh != item.mesh ? 1 : 0;
+    DrawMesh(*mesh, item.submesh, *item.material, item.object_to_world);
+  }
+
   void Blit(const RenderTexture& source, const RenderTexture* destination) override {
     if (source.ActualFormat() == RenderTextureFormat::kDepth) {
       Log::Warning("[Render] Blit from depth texture {0} skipped", source.name);
@@ -363,7 +370,7 @@ void GlRenderer::RenderCamera(const CameraView& view, std::span<const DrawItem> 
   Frame frame(*this, view, math, settings, target);
   frame.RunPasses(RenderPassEvent::kBeforeOpaque);
   for (const Entry& e : opaque) {
-    frame.DrawMesh(*e.item->mesh, e.item->submesh, *e.item->material, e.item->object_to_world);
+    frame.DrawVisible(*e.item);
   }
   frame.RunPasses(RenderPassEvent::kAfterOpaque);
   if (sky) {
@@ -371,7 +378,7 @@ void GlRenderer::RenderCamera(const CameraView& view, std::span<const DrawItem> 
   }
   frame.RunPasses(RenderPassEvent::kAfterSkybox);
   for (const Entry& e : transparent) {
-    frame.DrawMesh(*e.item->mesh, e.item->submesh, *e.item->material, e.item->object_to_world);
+    frame.DrawVisible(*e.item);
   }
   frame.RunPasses(RenderPassEvent::kAfterTransparents);
   frame.RunPasses(RenderPassEvent::kAfterEverything);

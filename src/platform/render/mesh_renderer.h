@@ -10,12 +10,15 @@
 #include "platform/render/bounds.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_lod.h"
 
 namespace kestrel {
 
 class MeshRenderer : public Component {
  public:
   std::shared_ptr<Mesh> mesh;
+  // Coarser stand-ins for `mesh` at distance, in increasing distance; the bounds stay `mesh`'s.
+  std::vector<MeshLod> lods;
   std::vector<std::shared_ptr<Material>> materials;
 
   void SetMaterial(std::shared_ptr<Material> material) { materials = {std::move(material)}; }

@@ -340,19 +340,28 @@ std::vector<std::shared_ptr<Mesh>> MeshToolkit::HeightfieldTiles(const Heightfie
     Log::Warning("[Render] Heightfield needs a height function, a positive cell size and tiles");
     return tiles;
   }
+  if (desc.stride <= 0 || desc.cells_per_tile % desc.stride != 0) {
+    Log::Warning("[Render] Heightfield stride {0} does not divide {1} cells per tile", desc.stride,
+                 desc.cells_per_tile);
+    return tiles;
+  }
   const int cells = desc.cells_per_tile;
+  const int stride = desc.stride;
   const float step = desc.cell_size;
+  const float skirt = std::isfinite(desc.skirt) ? std::max(desc.skirt, 0.0f) : 0.0f;
   auto height = [&](float x, float z) {
     const float y = desc.height(x, z);
     return std::isfinite(y) ? y : 0.0f;
   };
+  const int points = cells / stride + 1;
+  const auto row = static_cast<uint32_t>(points);
   for (int tz = 0; tz < desc.tiles_z; ++tz) {
     for (int tx = 0; tx < desc.tiles_x; ++tx) {
       Builder b;
-      for (int j = 0; j <= cells; ++j) {
-        for (int i = 0; i <= cells; ++i) {
-          const float x = desc.origin.x + static_cast<float>(tx * cells + i) * step;
-          const float z = desc.origin.z + static_cast<float>(tz * cells + j) * step;
+      for (int j = 0; j < points; ++j) {
+        for (int i = 0; i < points; ++i) {
+          const float x = desc.origin.x + static_cast<float>(tx * cells + i * stride) * step;
+          const float z = desc.origin.z + static_cast<float>(tz * cells + j * stride) * step;
           const float y = desc.origin.y + height(x, z);
           const float dx = height(x + step, z) - height(x - step, z);
           const float dz = height(x, z + step) - height(x, z - step);
@@ -361,15 +370,48 @@ std::vector<std::shared_ptr<Mesh>> MeshToolkit::HeightfieldTiles(const Heightfie
           b.Add({x, y, z}, n, {x * desc.uv_scale, z * desc.uv_scale});
         }
       }
-      const auto row = static_cast<uint32_t>(cells + 1);
-      for (int j = 0; j < cells; ++j) {
-        for (int i = 0; i < cells; ++i) {
+      for (int j = 0; j + 1 < points; ++j) {
+        for (int i = 0; i + 1 < points; ++i) {
           const uint32_t a = static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i);
           b.Quad(a, a + row, a + row + 1, a + 1, Vector3::Up());
         }
       }
+      if (skirt > 0.0f) {
+        // Each shared edge as its run of grid points (first index, index step between points).
+        struct Edge {
+          bool shared;
+          uint32_t first;
+          uint32_t next;
+        };
+        const uint32_t last = row - 1;
+        const Edge edges[] = {{tx > 0, 0, row},
+                              {tx + 1 < desc.tiles_x, last, row},
+                              {tz > 0, 0, 1},
+                              {tz + 1 < desc.tiles_z, last * row, 1}};
+        for (const Edge& edge : edges) {
+          if (!edge.shared) {
+            continue;
+          }
+          uint32_t top = edge.first;
+          uint32_t bottom = 0;
+          for (int k = 0; k < points; ++k, top += edge.next) {
+            b.color = b.colors[top];
+            const uint32_t hung =
+                b.Add(b.vertices[top] - Vector3(0.0f, skirt, 0.0f), b.normals[top], b.uvs[top]);
+            if (k > 0) {
+              b.indices.insert(b.indices.end(),
+                               {top - edge.next, top, hung, top - edge.next, hung, bottom,
+                                top - edge.next, hung, top, top - edge.next, bottom, hung});
+            }
+            bottom = hung;
+          }
+        }
+      }
       auto mesh = b.Build();
       mesh->name = "Terrain tile " + std::to_string(tx) + "," + std::to_string(tz);
+      if (stride > 1) {
+        mesh->name += " /" + std::to_string(stride);
+      }
       tiles.push_back(std::move(mesh));
     }
   }

@@ -33,6 +33,12 @@ struct HeightfieldDesc {
   int tiles_x = 1;
   int tiles_z = 1;
   float uv_scale = 0.05f;  // texture repeats per metre
+  // A coarser level of detail samples every `stride`-th point of the cell grid (it must divide
+  // cells_per_tile); normals and colours stay those of the full grid at the points kept.
+  int stride = 1;
+  // Depth in metres of the skirts hung under the edges a tile shares with another, facing both
+  // ways, so neighbours drawn at different strides show no cracks between them; 0 hangs none.
+  float skirt = 0.0f;
 };
 
 class MeshToolkit {
@@ -54,8 +60,8 @@ class MeshToolkit {
   // `outline` is a simple polygon in the xz plane (x, z), given thickness along y about y = 0.
   static std::shared_ptr<Mesh> Extrude(std::span<const Vector2> outline, float thickness,
                                        Color color = Color::White());
-  // One mesh per tile, row by row along x then z. Neighbouring tiles share their edge heights
-  // and normals, so no seams show.
+  // One mesh per tile, row by row along x then z. Neighbouring tiles of one stride share their
+  // edge heights and normals, so no seams show.
   static std::vector<std::shared_ptr<Mesh>> HeightfieldTiles(const HeightfieldDesc& desc);
   // Appends `from`, moved by `transform`, to sub-mesh 0 of `into`.
   static void Append(Mesh& into, const Mesh& from, const Matrix4x4& transform);

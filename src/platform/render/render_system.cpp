@@ -85,6 +85,7 @@ void RenderSystem::RenderNow() {
     item.object_to_world = object.GetTransform().LocalToWorld();
     item.world_bounds = r->mesh->LocalBounds().Transformed(item.object_to_world);
     item.layer = object.Layer();
+    item.lods = r->lods;
     for (int s = 0; s < r->mesh->SubmeshCount(); ++s) {
       item.submesh = s;
       item.material = r->MaterialFor(s);

@@ -92,7 +92,9 @@ void NullRenderer::RenderCamera(const CameraView& view, std::span<const DrawItem
   stats_.draw_calls += static_cast<int>(last_visible_.size());
   stats_.culled += static_cast<int>(items.size() - last_visible_.size());
   for (size_t i : last_visible_) {
-    stats_.triangles += items[i].mesh->Triangles(items[i].submesh).size() / 3;
+    const Mesh* mesh = items[i].MeshSeenFrom(view.position);
+    stats_.triangles += mesh->Triangles(items[i].submesh).size() / 3;
+    stats_.coarse_draws += mesh != items[i].mesh ? 1 : 0;
   }
 }
 

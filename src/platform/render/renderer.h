@@ -13,6 +13,7 @@
 #include "platform/render/bounds.h"
 #include "platform/render/camera_view.h"
 #include "platform/render/image.h"
+#include "platform/render/mesh_lod.h"
 #include "platform/render/render_settings.h"
 
 namespace kestrel {
@@ -27,6 +28,13 @@ struct DrawItem {
   Matrix4x4 object_to_world = Matrix4x4::Identity();
   Bounds world_bounds;
   int layer = 0;
+  // Coarser stand-ins for `mesh` at distance; owned by whoever made the item, alive for the frame.
+  std::span<const MeshLod> lods;
+
+  // The mesh this item draws seen from `eye`.
+  const Mesh* MeshSeenFrom(Vector3 eye) const {
+    return lods.empty() ? mesh : MeshAtDistance(mesh, lods, submesh, world_bounds.Distance(eye));
+  }
 };
 
 struct RenderStats {
@@ -34,6 +42,8 @@ struct RenderStats {
   int draw_calls = 0;
   int culled = 0;
   size_t triangles = 0;
+  // Draws made with a coarser level of detail than the item's own mesh.
+  int coarse_draws = 0;
 };
 
 class Renderer {

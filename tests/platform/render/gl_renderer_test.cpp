@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/log.h"
 #include "platform/math/quaternion.h"
 #include "platform/render/mesh_toolkit.h"
@@ -84,6 +86,46 @@ TEST_F(GlRendererTest, BehindTheCameraAndPastFarClipIsNotDrawn) {
       "cube_clipped");
   EXPECT_TRUE(PixelNear(image, 80, 45, 0, 0, 0));
   EXPECT_EQ(renderer_->Stats().draw_calls, 0);
+}
+
+// Rough ground cut into tiles drawn at alternating strides, seen at a slant so that any crack
+// along a shared edge would let the red background through: the skirts close every one.
+TEST_F(GlRendererTest, TilesAtDifferentStridesShowNoCracksBetweenThem) {
+  HeightfieldDesc desc;
+  desc.height = [](float x, float z) {
+    return std::sin(x * 0.9f) * 6 + std::cos(z * 1.3f) * 6 + std::sin((x + z) * 0.37f) * 4;
+  };
+  desc.origin = Vector3(-60, 0, -60);
+  desc.cell_size = 2.5f;
+  desc.cells_per_tile = 8;
+  desc.tiles_x = 6;
+  desc.tiles_z = 6;
+  desc.skirt = 30;
+  desc.stride = 1;
+  const auto fine = MeshToolkit::HeightfieldTiles(desc);
+  desc.stride = 4;
+  const auto coarse = MeshToolkit::HeightfieldTiles(desc);
+  ASSERT_EQ(fine.size(), 36u);
+  ASSERT_EQ(coarse.size(), 36u);
+  std::vector<Drawn> drawn;
+  auto ground = Flat(Color::White());
+  for (size_t i = 0; i < fine.size(); ++i) {
+    const bool odd = ((i % 6) + (i / 6)) % 2 == 1;
+    drawn.push_back({odd ? coarse[i] : fine[i], ground});
+  }
+  CameraView view = Camera();
+  view.background = Color::Red();
+  view.position = Vector3(0, 25, -10);
+  view.rotation = Quaternion::Euler(60, 0, 0);
+  view.far_clip = 500;
+  const Image image = Draw(view, drawn, "terrain_strides");
+  int background = 0;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      background += image.At(x, y).g < 128 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(background, 0);
 }
 
 TEST_F(GlRendererTest, LinearFogReachesItsColourAtTheEndDistance) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/log.h"
 #include "platform/render/image.h"
 #include "platform/render/material.h"
@@ -117,6 +119,66 @@ TEST(MeshToolkitTest, HeightfieldTilesShareEdgesAndColours) {
   EXPECT_EQ(capture.Count("Heightfield needs"), 1u);
 }
 
+// A coarse level keeps the full grid's points (heights, normals) and its triangles cover the
+// tile; skirts hang only from the edges shared with another tile, one quad per step facing each
+// way, their tops on the edge and their bottoms the skirt depth below.
+TEST(MeshToolkitTest, HeightfieldStridesKeepTheGridsPointsAndSkirtsHangFromSharedEdges) {
+  HeightfieldDesc desc;
+  desc.height = [](float x, float z) { return std::sin(x * 0.3f) * 9 + std::cos(z * 0.2f) * 5; };
+  desc.cell_size = 5;
+  desc.cells_per_tile = 8;
+  desc.tiles_x = 2;
+  desc.tiles_z = 1;
+  const auto fine = MeshToolkit::HeightfieldTiles(desc);
+  ASSERT_EQ(fine.size(), 2u);
+  desc.skirt = 7;
+  for (int stride : {1, 2, 4, 8}) {
+    SCOPED_TRACE(stride);
+    desc.stride = stride;
+    const auto tiles = MeshToolkit::HeightfieldTiles(desc);
+    ASSERT_EQ(tiles.size(), 2u);
+    const int points = 8 / stride + 1;
+    const size_t surface = static_cast<size_t>(points * points);
+    for (const auto& tile : tiles) {
+      // Each tile shares one edge: points skirt vertices, four triangles per step along it.
+      ASSERT_EQ(tile->Vertices().size(), surface + static_cast<size_t>(points));
+      EXPECT_EQ(tile->Triangles(0).size(),
+                static_cast<size_t>(((points - 1) * (points - 1) * 2 + (points - 1) * 4) * 3));
+    }
+    const Mesh& left = *tiles[0];
+    for (int j = 0; j < points; ++j) {
+      for (int i = 0; i < points; ++i) {
+        const size_t coarse = static_cast<size_t>(j * points + i);
+        const size_t full = static_cast<size_t>(j * stride * 9 + i * stride);
+        EXPECT_EQ(left.Vertices()[coarse], fine[0]->Vertices()[full]);
+        EXPECT_EQ(left.Normals()[coarse], fine[0]->Normals()[full]);
+      }
+    }
+    // The left tile's skirt runs down its right edge (x = 40).
+    int facing_plus_x = 0;
+    int facing_minus_x = 0;
+    const auto& v = left.Vertices();
+    const auto& t = left.Triangles(0);
+    for (size_t i = static_cast<size_t>((points - 1) * (points - 1) * 6); i < t.size(); i += 3) {
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(v[t[i + k]].x, 40.0f);
+      }
+      const Vector3 n = Vector3::Cross(v[t[i + 1]] - v[t[i]], v[t[i + 2]] - v[t[i]]);
+      (n.x > 0 ? facing_plus_x : facing_minus_x) += 1;
+    }
+    EXPECT_EQ(facing_plus_x, facing_minus_x);
+    for (size_t k = surface; k < v.size(); ++k) {
+      const size_t top = static_cast<size_t>(k - surface) * static_cast<size_t>(points) +
+                         static_cast<size_t>(points - 1);
+      EXPECT_EQ(v[k], v[top] - Vector3(0, 7, 0));
+    }
+  }
+  LogCapture capture;
+  desc.stride = 3;
+  EXPECT_TRUE(MeshToolkit::HeightfieldTiles(desc).empty());
+  EXPECT_EQ(capture.Count("[Render] Heightfield stride 3 does not divide 8 cells per tile"), 1u);
+}
+
 TEST(MeshToolkitTest, AppendMovesAndKeepsTheAttributes) {
   Mesh merged;
   MeshToolkit::Append(merged, *MeshToolkit::Cube(Vector3::One(), Color::Red()),
@@ -162,6 +224,53 @@ TEST(NullRendererTest, CullsLikeTheGlRendererWithNoGpu) {
   EXPECT_EQ(renderer.Stats().draw_calls, 2);
   EXPECT_EQ(renderer.Stats().culled, 4);
   EXPECT_FALSE(renderer.ReadPixels(nullptr));
+}
+
+// Levels are chosen by the distance to the nearest point of the bounds, the farthest reached
+// wins, a level lacking the drawn sub-mesh is passed over, and the counts follow what is drawn.
+TEST(NullRendererTest, DrawsTheLevelOfDetailItsDistanceCallsFor) {
+  auto full = MeshToolkit::Sphere(1.0f, 24, 16);
+  auto half = MeshToolkit::Sphere(1.0f, 12, 8);
+  auto quarter = MeshToolkit::Sphere(1.0f, 6, 4);
+  auto two_parts = std::make_shared<Mesh>(*full);
+  two_parts->SetSubmeshCount(2);
+  two_parts->SetTriangles(full->Triangles(0), 1);
+  const std::vector<MeshLod> lods = {{100.0f, half}, {300.0f, quarter}};
+  const std::vector<MeshLod> second_lacks_it = {{100.0f, half}, {300.0f, two_parts}};
+  Material material(nullptr);
+  const struct {
+    float z;
+    int submesh;
+    const std::vector<MeshLod>* levels;
+    const Mesh* drawn;
+  } cases[] = {
+      {50.0f, 0, &lods, full.get()},
+      {100.5f, 0, &lods, full.get()},
+      {101.5f, 0, &lods, half.get()},
+      {299.0f, 0, &lods, half.get()},
+      {400.0f, 0, &lods, quarter.get()},
+      {400.0f, 1, &second_lacks_it, two_parts.get()},
+      {400.0f, 0, &second_lacks_it, two_parts.get()},
+      {400.0f, 2, &second_lacks_it, full.get()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "z " << c.z << " submesh " << c.submesh);
+    DrawItem item;
+    item.mesh = full.get();
+    item.submesh = c.submesh;
+    item.material = &material;
+    item.object_to_world = Matrix4x4::TRS({0, 0, c.z}, Quaternion::Identity(), Vector3::One());
+    item.world_bounds = full->LocalBounds().Transformed(item.object_to_world);
+    item.lods = *c.levels;
+    EXPECT_EQ(item.MeshSeenFrom(Vector3::Zero()), c.drawn);
+    CameraView view;
+    view.far_clip = 1000;
+    NullRenderer renderer(160, 90);
+    const std::vector<DrawItem> items = {item};
+    renderer.RenderCamera(view, items, {});
+    EXPECT_EQ(renderer.Stats().triangles, c.drawn->Triangles(c.submesh).size() / 3);
+    EXPECT_EQ(renderer.Stats().coarse_draws, c.drawn == full.get() ? 0 : 1);
+  }
 }
 
 TEST(ImageTest, PngRoundTripsAndMissingFilesGiveNothing) {
