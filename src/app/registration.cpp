@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "aircraft/aircraft_kinds.h"
+#include "enemies/enemy_kinds.h"
 #include "aircraft/flight_kinds.h"
 #include "core/core_data_assets.h"
 #include "gameplay/gameplay_kinds.h"
@@ -24,6 +25,7 @@ void RegisterAllKinds() {
   game::RegisterGraphicsKinds();
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
+  game::RegisterEnemyKinds();
   game::RegisterGameplayKinds();
   game::RegisterWidgetKinds();
 }
