@@ -2,6 +2,7 @@
 
 #include "enemies/enemy.h"
 #include "enemies/enemy_links.h"
+#include "enemies/enemy_route.h"
 #include "platform/core/component_kind.h"
 
 namespace kestrel::game {
@@ -37,6 +38,11 @@ void RegisterEnemyKinds() {
       .Method("SetTeamMate", &Enemy::SetTeamMate)
       .Method("DestroyTarget", &Enemy::DestroyTarget)
       .Method("DestroyAndRespawn", &Enemy::DestroyAndRespawn);
+
+  ComponentKinds::Register<EnemyRoute>("EnemyRoute")
+      .Field("route", &EnemyRoute::route)
+      .Field("speed", &EnemyRoute::speed)
+      .Field("loop", &EnemyRoute::loop);
 }
 
 }  // namespace kestrel::game
