@@ -207,7 +207,7 @@ void Enemy::DestroyTarget() {
   }
   if (enemyType == EnemyType::SeaMoving && crashObject) {
     SpawnExplosion();
-    GetObject().SetTag("Untagged");
+    GetObject().SetTag(kKilledTag);
     if (Object* particle = sinkParticle.Get()) {
       particle->SetActive(true);
     }

@@ -28,6 +28,8 @@ class Enemy : public Component {
   static constexpr const char* kWeaponsPool = "Weapons";
   static constexpr const char* kMissileTemplate = "missile0";
   static constexpr const char* kWreckScene = "Gameplay";
+  // The tag of a killed ship that floats on while it sinks: no longer a target.
+  static constexpr const char* kKilledTag = "Untagged";
   // Statistics counts at which achievements are raised.
   static constexpr int kStaticKillsAchievementAt = 25;
   static constexpr int kStaticKillsAchievement = 4;
