@@ -108,5 +108,24 @@ TEST_F(EnemyBattleTest, BattleTargetsHitHarderLessOftenAndCloser) {
   EXPECT_FLOAT_EQ(bot.init_health, 100.0f);
 }
 
+TEST_F(EnemyBattleTest, ABotFiresAtTheTargetItWasGivenUnderItsOwnId) {
+  Enemy& bot = MakeBot(2);
+  Object& rival = world_.CreateObject("Rival");
+  // Ahead of the bot (it faces +z) and within the battle range.
+  rival.GetTransform().SetPosition(Vector3(-500, 300, 600));
+  bot.attackTarget = rival.Handle();
+  bot.canAttack = true;
+  bot.canShootMissiles = true;
+  // The fixture runs no physics: the body keeps this velocity and the bot its place.
+  bot.mRigidbody->SetVelocity(Vector3(0, 0, 90));
+  stepper_.Step(2100, 0.02);
+  ASSERT_FALSE(FakeMissile::launches.empty());
+  const MissileLaunch& launch = FakeMissile::launches[0];
+  EXPECT_EQ(launch.target, &rival);
+  EXPECT_EQ(launch.shooter_id, 2);
+  EXPECT_FLOAT_EQ(launch.hit_power, 20.0f);
+  EXPECT_GT(launch.speed, 0.0f);
+}
+
 }  // namespace
 }  // namespace kestrel::game::testing
