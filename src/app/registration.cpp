@@ -1,9 +1,9 @@
 #include "app/registration.h"
 
 #include "aircraft/aircraft_kinds.h"
-#include "enemies/enemy_kinds.h"
 #include "aircraft/flight_kinds.h"
 #include "core/core_data_assets.h"
+#include "enemies/enemy_kinds.h"
 #include "gameplay/gameplay_kinds.h"
 #include "graphics/graphics_kinds.h"
 #include "platform/anim/anim_module.h"
