@@ -4,6 +4,7 @@
 #include "aircraft/flight_kinds.h"
 #include "cameras/camera_kinds.h"
 #include "core/core_data_assets.h"
+#include "enemies/enemy_kinds.h"
 #include "gameplay/gameplay_kinds.h"
 #include "graphics/graphics_kinds.h"
 #include "platform/anim/anim_module.h"
@@ -26,6 +27,7 @@ void RegisterAllKinds() {
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
   game::RegisterCameraKinds();
+  game::RegisterEnemyKinds();
   game::RegisterGameplayKinds();
   game::RegisterWidgetKinds();
 }

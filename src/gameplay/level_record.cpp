@@ -1,5 +1,6 @@
 #include "gameplay/level_record.h"
 
+#include "enemies/enemy.h"
 #include "platform/core/log.h"
 
 namespace kestrel::game {
@@ -28,7 +29,8 @@ void Level::AddEnemyMultiplayer(Object* temp_plane) {
 int Level::AliveEnemies() const {
   int alive = 0;
   for (const ObjectHandle& enemy : enemies) {
-    if (enemy) {
+    // A killed ship keeps its hull while it sinks; its wave must still clear.
+    if (enemy && !enemy->CompareTag(Enemy::kKilledTag)) {
       ++alive;
     }
   }

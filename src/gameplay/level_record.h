@@ -20,7 +20,7 @@ class Level : public Component {
   // Appends a remote player's plane; nothing else is set up for it.
   void AddEnemyMultiplayer(Object* temp_plane);
 
-  // Targets still alive (non-empty entries).
+  // Targets still alive: non-empty entries, less the killed ships still sinking.
   int AliveEnemies() const;
 
   std::vector<ObjectHandle> enemies;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "enemies/enemy.h"
 #include "gameplay/gameplay_kinds.h"
 #include "gameplay/level_record.h"
 #include "gameplay/map_record.h"
@@ -122,6 +123,10 @@ TEST_F(SceneRecordsTest, SceneFilesSetEveryField) {
   ASSERT_EQ(level->enemies.size(), 2u);
   EXPECT_FALSE(level->enemies[0]);
   EXPECT_EQ(level->AliveEnemies(), 1);
+  // A killed ship floats on untagged while it sinks; it no longer holds the wave.
+  level->enemies[1]->SetTag(Enemy::kKilledTag);
+  EXPECT_TRUE(level->enemies[1]);
+  EXPECT_EQ(level->AliveEnemies(), 0);
 }
 
 TEST_F(SceneRecordsTest, WrongFieldTypesAreRefusedNamingTheField) {

@@ -1,0 +1,48 @@
+#include "enemies/enemy_kinds.h"
+
+#include "enemies/enemy.h"
+#include "enemies/enemy_links.h"
+#include "enemies/enemy_route.h"
+#include "platform/core/component_kind.h"
+
+namespace kestrel::game {
+
+void RegisterEnemyKinds() {
+  // The links a target holds to behaviours it cannot include, named for content errors.
+  ComponentKinds::Register<EnemyGameplayLink>("EnemyGameplayLink");
+  ComponentKinds::Register<EnemyBotLink>("EnemyBotLink");
+  ComponentKinds::Register<EnemyRemotePlayerLink>("EnemyRemotePlayerLink");
+  ComponentKinds::Register<EnemyMissile>("EnemyMissile");
+
+  ComponentKinds::Register<Enemy>("Enemy")
+      .Field("health", &Enemy::health)
+      .Field("init_health", &Enemy::init_health)
+      .Field("mRigidbody", &Enemy::mRigidbody)
+      .Field("points", &Enemy::points)
+      .Field("enemyType", &Enemy::enemyType)
+      .Field("attackTarget", &Enemy::attackTarget)
+      .Field("canAttack", &Enemy::canAttack)
+      .Field("canShootMissiles", &Enemy::canShootMissiles)
+      .Field("canShootBullets", &Enemy::canShootBullets)
+      .Field("shootingPosition_bullets", &Enemy::shootingPosition_bullets)
+      .Field("shootingPosition_missiles", &Enemy::shootingPosition_missiles)
+      .Field("attack_distance", &Enemy::attack_distance)
+      .Field("attackTime", &Enemy::attackTime)
+      .Field("shooting_precision", &Enemy::shooting_precision)
+      .Field("missile_hit_power", &Enemy::missile_hit_power)
+      .Field("crashObject", &Enemy::crashObject)
+      .Field("crashObject_static", &Enemy::crashObject_static)
+      .Field("crashParticle_pos", &Enemy::crashParticle_pos)
+      .Field("animator_ship_sink", &Enemy::animator_ship_sink)
+      .Field("sinkParticle", &Enemy::sinkParticle)
+      .Method("SetTeamMate", &Enemy::SetTeamMate)
+      .Method("DestroyTarget", &Enemy::DestroyTarget)
+      .Method("DestroyAndRespawn", &Enemy::DestroyAndRespawn);
+
+  ComponentKinds::Register<EnemyRoute>("EnemyRoute")
+      .Field("route", &EnemyRoute::route)
+      .Field("speed", &EnemyRoute::speed)
+      .Field("loop", &EnemyRoute::loop);
+}
+
+}  // namespace kestrel::game
