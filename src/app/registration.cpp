@@ -10,6 +10,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_screen_component.h"
+#include "ui/flight/flight_interface_kinds.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::app {
@@ -26,6 +27,7 @@ void RegisterAllKinds() {
   game::RegisterAircraftKinds();
   game::RegisterGameplayKinds();
   game::RegisterWidgetKinds();
+  game::RegisterFlightInterfaceKinds();
 }
 
 }  // namespace kestrel::app

@@ -9,26 +9,15 @@
 #include <optional>
 
 #include "aircraft/camera_rig_link.h"
-#include "aircraft/flight_display_link.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/physics/rigid_body.h"
+#include "ui/flight/gameplay_interface.h"
 
 namespace kestrel::game {
 
 class MainGameplay;
-
-// The in-flight interface as set-up uses it.
-class GameplayInterface : public FlightDisplayLink {
- public:
-  virtual void Init() = 0;
-  virtual void MainPanelsVisibility(bool shown) = 0;
-  // The "waiting for players" line of a battle.
-  virtual void ShowWaitingForPlayers(bool shown) = 0;
-  virtual void CinematicBars(bool shown) = 0;
-  virtual void ShowCalibratingCountdown() = 0;
-};
 
 // The in-flight camera rig as set-up uses it.
 class GameplayCameraRig : public CameraRigLink {
