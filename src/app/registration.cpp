@@ -12,6 +12,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_screen_component.h"
+#include "ui/flight/flight_interface_kinds.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::app {
@@ -30,6 +31,7 @@ void RegisterAllKinds() {
   game::RegisterEnemyKinds();
   game::RegisterGameplayKinds();
   game::RegisterWidgetKinds();
+  game::RegisterFlightInterfaceKinds();
 }
 
 }  // namespace kestrel::app

@@ -1,35 +1,24 @@
 #pragma once
 // The behaviours around the gameplay controller that live in libraries built later or beside it:
-// the in-flight interface, the camera rig, the opening cinematic, the cockpit instrument display
-// and the room manager (the radio is aircraft/radio_link.h, the camera rig's set-up link
-// aircraft/camera_rig_link.h). Each is a small abstract component
-// holding only what the controller asks of it; the real behaviour derives from it. The interface
-// and the camera rig extend the links the plane holds, so one component serves both. The
-// controller holds a Handle to each and makes every call only when the handle is live.
+// the opening cinematic, the cockpit instrument display and the room manager. The radio is
+// aircraft/radio_link.h, the camera rig's set-up link aircraft/camera_rig_link.h and the
+// in-flight interface's ui/flight/gameplay_interface.h, each beside the behaviour it names. Each
+// is a small abstract component holding only what the controller asks of it; the real behaviour
+// derives from it. The controller holds a Handle to each and makes every call only when the
+// handle is live.
 
 #include <optional>
 
 #include "aircraft/camera_rig_link.h"
-#include "aircraft/flight_display_link.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/physics/rigid_body.h"
+#include "ui/flight/gameplay_interface.h"
 
 namespace kestrel::game {
 
 class MainGameplay;
-
-// The in-flight interface as set-up uses it.
-class GameplayInterface : public FlightDisplayLink {
- public:
-  virtual void Init() = 0;
-  virtual void MainPanelsVisibility(bool shown) = 0;
-  // The "waiting for players" line of a battle.
-  virtual void ShowWaitingForPlayers(bool shown) = 0;
-  virtual void CinematicBars(bool shown) = 0;
-  virtual void ShowCalibratingCountdown() = 0;
-};
 
 class GameplayCinematic : public Component {
  public:

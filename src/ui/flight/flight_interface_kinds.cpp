@@ -1,0 +1,18 @@
+#include "ui/flight/flight_interface_kinds.h"
+
+#include "platform/core/component_kind.h"
+#include "ui/flight/ui_manager.h"
+
+namespace kestrel::game {
+
+void RegisterFlightInterfaceKinds() {
+  ComponentKinds::Register<FlightFigures>("FlightFigures");
+  ComponentKinds::Register<UIManager>("UIManager")
+      .Field("flight", &UIManager::flight)
+      .Field("weapons", &UIManager::weapons)
+      .Field("figures", &UIManager::figures)
+      .Field("screen", &UIManager::screen)
+      .Field("kmh", &UIManager::kmh);
+}
+
+}  // namespace kestrel::game
