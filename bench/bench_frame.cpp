@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/outdoor_light.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
@@ -70,17 +71,9 @@ void SetUpView(World& world, RenderSystem& render) {
   Object& eye = world.CreateObject("Bench Camera");
   Camera* camera = eye.AddComponent<Camera>();
   camera->field_of_view = 60.0f;
-  camera->near_clip = 0.5f;
-  camera->far_clip = 20000.0f;
-  camera->clear = CameraClear::kSolidColor;
-  camera->background = {0.62f, 0.78f, 0.92f, 1.0f};
+  game::UseDaySky(*camera);
   RenderSettings& settings = render.Settings();
-  settings.sun.direction = Vector3(-0.4f, -0.6f, 0.7f).Normalized();
-  settings.ambient = {0.46f, 0.56f, 0.62f, 1.0f};
-  settings.fog.enabled = true;
-  settings.fog.color = {0.76f, 0.9f, 0.97f, 1.0f};
-  settings.fog.start = 1500.0f;
-  settings.fog.end = 14000.0f;
+  game::UseDaylight(settings);
   settings.render_scale = 1.0f;
 }
 

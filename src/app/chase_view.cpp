@@ -3,6 +3,7 @@
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
 #include "gameplay/main_gameplay.h"
+#include "graphics/outdoor_light.h"
 #include "platform/core/world.h"
 #include "platform/math/scalar.h"
 #include "platform/render/camera.h"
@@ -10,32 +11,17 @@
 
 namespace kestrel::app {
 
-namespace {
-
-constexpr Color kSky{0.62f, 0.78f, 0.92f, 1.0f};
-
-}  // namespace
-
 void ChaseView::OnCreate() {
   Camera* camera = GetObject().GetComponent<Camera>();
   if (camera == nullptr) {
     camera = GetObject().AddComponent<Camera>();
   }
   camera->field_of_view = 60.0f;
-  camera->near_clip = 0.5f;
-  camera->far_clip = 20000.0f;
-  camera->clear = CameraClear::kSolidColor;
-  camera->background = kSky;
+  game::UseDaySky(*camera);
   GetObject().GetTransform().SetPosition(Vector3(0.0f, 800.0f, -800.0f));
   GetObject().GetTransform().SetRotation(Quaternion::Euler(45.0f, 0.0f, 0.0f));
   if (RenderSystem* render = RenderSystem::Current()) {
-    RenderSettings& settings = render->Settings();
-    settings.sun.direction = Vector3(-0.4f, -0.6f, 0.7f).Normalized();
-    settings.ambient = {0.46f, 0.56f, 0.62f, 1.0f};
-    settings.fog.enabled = true;
-    settings.fog.color = {0.76f, 0.9f, 0.97f, 1.0f};
-    settings.fog.start = 1500.0f;
-    settings.fog.end = 14000.0f;
+    game::UseDaylight(render->Settings());
   }
 }
 
