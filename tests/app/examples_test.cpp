@@ -118,9 +118,10 @@ TEST_F(ExamplesTest, TheDevRunExampleOfTheHelpRuns) {
 
 TEST_F(ExamplesTest, TheReadmeCommandLinesRun) {
   const std::string readme = ReadText(kProject / "README.md");
-  for (const char* printed : {"build/bin/kestrel --help", "build/bin/kestrel --scene WidgetGallery",
-                              "build/bin/kestrel --dev-run tools/dev-runs/carrier_mission.json",
-                              "`kestrel --scene Gameplay`"}) {
+  for (const char* printed :
+       {"build/bin/kestrel --help", "build/bin/kestrel --scene WidgetGallery",
+        "build/bin/kestrel --dev-run tools/dev-runs/carrier_mission.json",
+        "`kestrel --scene Gameplay`", "build/bin/kestrel --scene FlightInterface"}) {
     EXPECT_NE(readme.find(printed), std::string::npos) << "README no longer shows " << printed;
   }
   EXPECT_EQ(Program({"--help"}), 0);
@@ -128,6 +129,7 @@ TEST_F(ExamplesTest, TheReadmeCommandLinesRun) {
 
   // Scenes shown in the window: a blank picture has one colour.
   EXPECT_GT(ColoursOfScene("WidgetGallery"), 16u);
+  EXPECT_GT(ColoursOfScene("FlightInterface"), 16u);
   EXPECT_GT(ColoursOfScene("Gameplay"), 64u) << "the mission must be seen, not a blank screen";
 
   // The carrier mission, read where the README points and with its content folder as given.
