@@ -80,6 +80,14 @@ struct PhysicsWorld::Queries {
       triangle = hit_triangle;
       return Closest::addSingleResult(result, normal_in_world);
     }
+    // The closest kept hit of a query that reached `reach` metres.
+    void Fill(float reach, RaycastHit& hit) const {
+      hit.point = FromBt(this->m_hitPointWorld);
+      hit.normal = FromBt(this->m_hitNormalWorld).Normalized();
+      hit.distance = static_cast<float>(this->m_closestHitFraction) * reach;
+      hit.collider = collider;
+      hit.body = collider->AttachedBody();
+    }
     LayerMask mask;
     TriggerPolicy triggers;
     Collider* collider = nullptr;
@@ -188,11 +196,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   if (!callback.hasHit() || callback.collider == nullptr) {
     return false;
   }
-  hit.point = FromBt(callback.m_hitPointWorld);
-  hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
-  hit.distance = static_cast<float>(callback.m_closestHitFraction) * reach;
-  hit.collider = callback.collider;
-  hit.body = callback.collider->AttachedBody();
+  callback.Fill(reach, hit);
   Queries::FillMeshHit(*callback.collider, callback.triangle, hit);
   return true;
 }
@@ -227,11 +231,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
   if (!callback.hasHit() || callback.collider == nullptr) {
     return false;
   }
-  hit.point = FromBt(callback.m_hitPointWorld);
-  hit.normal = FromBt(callback.m_hitNormalWorld).Normalized();
-  hit.distance = static_cast<float>(callback.m_closestHitFraction) * reach;
-  hit.collider = callback.collider;
-  hit.body = callback.collider->AttachedBody();
+  callback.Fill(reach, hit);
   return true;
 }
 
