@@ -6,12 +6,33 @@
 // each and makes every call only while that handle is live.
 
 #include <optional>
+#include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/handle.h"
 #include "platform/core/object.h"
 #include "platform/math/vector.h"
 
 namespace kestrel::game {
+
+class Enemy;
+
+// The marker a target carries on the flight screen, with its icon on the minimap. The flight
+// screen makes it on the marker's own object; the target destroys that object when it dies or
+// leaves, which takes the marker and the icon off the screen.
+class EnemyMarker : public Component {
+ public:
+  // The target flies for the player's team in a battle: blue, never locked.
+  virtual void SetTeamMate() = 0;
+  virtual void SetNameAndCountry(const std::string& nick, const std::string& country) = 0;
+};
+
+// The flight screen as a target sees it: it makes each target's marker.
+class EnemyMarkers : public Component {
+ public:
+  // The marker of `enemy`; empty when the screen cannot make one.
+  virtual Handle<EnemyMarker> AddMarker(Enemy& enemy) = 0;
+};
 
 // The gameplay controller as a target sees it, found on the object of this name.
 class EnemyGameplayLink : public Component {
@@ -39,6 +60,8 @@ class EnemyGameplayLink : public Component {
   virtual void UnlockAchievement(int id) = 0;
   // The scorch decal left under a burning ground target, or null.
   virtual Object* ExplosionDecal() const = 0;
+  // The flight screen's markers, or null when the scene has no flight screen.
+  virtual EnemyMarkers* Markers() const = 0;
 };
 
 // A battle bot's synchronisation, on the bot's own object.

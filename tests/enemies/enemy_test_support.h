@@ -53,6 +53,7 @@ class FakeGameplay : public EnemyGameplayLink {
   void AddPointsToTeamEnemy(int bot_id) override { team_points.push_back(bot_id); }
   void UnlockAchievement(int id) override { achievements.push_back(id); }
   Object* ExplosionDecal() const override { return decal.Get(); }
+  EnemyMarkers* Markers() const override { return nullptr; }
 
   int eliminated = 0;
   int points = 0;
