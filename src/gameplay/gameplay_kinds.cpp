@@ -4,6 +4,7 @@
 #include "gameplay/main_gameplay.h"
 #include "gameplay/main_gameplay_links.h"
 #include "gameplay/map_record.h"
+#include "gameplay/mission_figures.h"
 #include "gameplay/mission_record.h"
 #include "gameplay/terrain_kinds.h"
 #include "platform/core/component_kind.h"
@@ -39,6 +40,7 @@ void RegisterGameplayKinds() {
   ComponentKinds::Register<GameplayCinematic>("GameplayCinematic");
   ComponentKinds::Register<GameplayInstrumentDisplay>("GameplayInstrumentDisplay");
   ComponentKinds::Register<GameplayRoomManager>("GameplayRoomManager");
+  ComponentKinds::Register<MissionFigures>("MissionFigures").Field("main", &MissionFigures::main);
 
   // The run-time state (records found, the plane, counters) is set by code, so it is not listed.
   ComponentKinds::Register<MainGameplay>("MainGameplay")

@@ -232,12 +232,15 @@ void MainGameplay::BattleWave() {
 }
 
 void MainGameplay::InitFlightScreen() {
+  Vehicle* vehicle = CurrentVehicle();
   if (GameplayInterface* ui = uIManager.Get()) {
+    ui->FollowPlane(vehicle != nullptr ? vehicle->flightController : Handle<FlightController>{},
+                    vehicle != nullptr ? vehicle->weaponController : Handle<VehicleWeapons>{},
+                    widgetJoystick);
     ui->Init();
   } else {
     Log::Warning("[MainGameplay] UIManager not available: the in-flight interface is not set up");
   }
-  Vehicle* vehicle = CurrentVehicle();
   if (GameplayInstrumentDisplay* hud = GetWorld().FindComponent<GameplayInstrumentDisplay>()) {
     FlightController* flight = vehicle != nullptr ? vehicle->flightController.Get() : nullptr;
     hud->SetAircraft(PlayerPlane(), flight != nullptr ? flight->rb.Get() : nullptr);

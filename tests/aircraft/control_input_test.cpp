@@ -39,6 +39,7 @@ class FakeStick : public ThumbStick {
  public:
   float JoystickX() const override { return x; }
   float JoystickY() const override { return y; }
+  void Reset() override { x = y = 0.0f; }
   float x = 0.0f;
   float y = 0.0f;
 };

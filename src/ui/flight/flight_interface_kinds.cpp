@@ -7,10 +7,13 @@ namespace kestrel::game {
 
 void RegisterFlightInterfaceKinds() {
   ComponentKinds::Register<FlightFigures>("FlightFigures");
+  ComponentKinds::Register<BattleScores>("BattleScores");
   ComponentKinds::Register<UIManager>("UIManager")
       .Field("flight", &UIManager::flight)
       .Field("weapons", &UIManager::weapons)
       .Field("figures", &UIManager::figures)
+      .Field("battle", &UIManager::battle)
+      .Field("joystick", &UIManager::joystick)
       .Field("screen", &UIManager::screen)
       .Field("kmh", &UIManager::kmh);
 }

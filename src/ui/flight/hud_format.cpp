@@ -53,6 +53,13 @@ HealthBand HealthBandOf(float health) {
   return health > 40.0f ? HealthBand::kMedium : HealthBand::kLow;
 }
 
+HealthBand GunHeatBandOf(float heat) {
+  if (heat > 0.75f) {
+    return HealthBand::kFull;
+  }
+  return heat > 0.15f ? HealthBand::kMedium : HealthBand::kLow;
+}
+
 float SmoothFrameTime(float smoothed, float step) {
   if (!std::isfinite(step)) {
     return smoothed;

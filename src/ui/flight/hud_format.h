@@ -20,6 +20,9 @@ std::string FormatDamage(float health, float init_health);
 enum class HealthBand { kFull, kMedium, kLow };
 // Above 90 full, above 40 up to 90 medium, 40 or less low.
 HealthBand HealthBandOf(float health);
+// The gun's heat (1 cold, falling as it heats) in the same three bands: above 0.75 full, above
+// 0.15 up to 0.75 medium, 0.15 or less (or not a number) low.
+HealthBand GunHeatBandOf(float heat);
 
 // The frame time smoothed over about ten frames, and the rate it shows: 0 when the rate is not a
 // finite number an int can hold (a paused clock gives steps of 0).

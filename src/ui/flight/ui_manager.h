@@ -2,35 +2,63 @@
 // UIManager: the in-flight screen of the gameplay scene. It finds its widgets by name in the
 // interface built from the screen's scene file (the UiScreen component on its own object, or a
 // root handed to Bind), and each frame of play writes the flown plane's read-outs into them:
-// speed in km/h or mph, altitude, throttle, ammunition, flares, health with its colour band,
-// damage, time left, score, targets left and the frame rate. The flight alerts switch their texts
-// at once and blink the common warning sign on 0.5 s and off 0.5 s of game time while any is on.
-// Pausing hides the main panels, shows the pause panel and stops play time; resuming undoes all
-// three. Widgets the scene lacks are skipped.
+// speed in km/h or mph, altitude, throttle, ammunition, flares, health and gun heat with their
+// colour bands, damage, time left, score, targets left, the frame rate and a battle's team
+// scores. The flight alerts switch their texts at once and blink the common warning sign on
+// 0.5 s and off 0.5 s of game time while any is on. Pausing hides the main panels, shows the
+// pause panel and stops play time; resuming undoes all three.
+//
+// It also runs the screen's episodes: the loading picture that covers the first second of play
+// and fades out, the tutorial pop-ups (numbered from 0 by the tutorial step), the tilt
+// calibration's 3-2-1 countdown on the real clock, the letterbox bars, and the result panels with
+// their fades (the complete panel fades in on the real clock with its stars last; failure and a
+// battle's end fade through black by fixed steps). Widgets the scene lacks are skipped.
 
 #include <array>
+#include <random>
 #include <string_view>
+#include <vector>
 
 #include "aircraft/flight_controller.h"
 #include "aircraft/weapons_link.h"
 #include "platform/core/handle.h"
 #include "platform/math/vector.h"
+#include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_root.h"
 #include "platform/ui/ui_screen_component.h"
+#include "ui/flight/battle_scores_link.h"
 #include "ui/flight/flight_figures_link.h"
 #include "ui/flight/fly_panel.h"
 #include "ui/flight/gameplay_interface.h"
+#include "ui/flight/result_fade.h"
+#include "ui/widgets/thumb_stick.h"
 
 namespace kestrel::game {
 
 class UIManager : public GameplayInterface {
  public:
   static constexpr float kBlinkSeconds = 0.5f;
+  static constexpr float kTutorialTimeScale = 0.1f;
+  static constexpr int kCalibrationCount = 3;
+  static constexpr float kCompleteFadeSeconds = 1.5f;
+  static constexpr float kLoadingPictureHoldSeconds = 1.0f;
+  static constexpr float kLoadingPictureFadeSeconds = 1.0f;
+  static constexpr float kBlackToTransparentSeconds = 3.0f;
+  static constexpr float kRadarDegreesPerSecond = -200.0f;
+  static constexpr int kContinueCost = 10;
+  static constexpr int kLastMissionOfMap = 9;
+  static constexpr int kLastTutorialStepBeforeEnd = 10;
+  static constexpr int kTipCount = 5;
+  // The interface texture id the loading picture is registered under.
+  static constexpr int kLoadingPictureTexture = 40;
 
-  // The flown plane's flight model and weapons, and the flight's other figures.
+  // The flown plane's flight model and weapons, the flight's other figures, a battle's scores
+  // and the thumb stick the tutorial recentres.
   Handle<FlightController> flight;
   Handle<VehicleWeapons> weapons;
   Handle<FlightFigures> figures;
+  Handle<BattleScores> battle;
+  Handle<ThumbStick> joystick;
   // The screen whose interface this manager drives; looked up on the own object when empty.
   Handle<UiScreenComponent> screen;
 
@@ -43,10 +71,17 @@ class UIManager : public GameplayInterface {
   void OnStart() override;
   void OnFrame() override;
 
-  // Finds the widgets in `root` (null unbinds); the panels take their starting state.
-  void Bind(UiRoot* root);
+  // Finds the widgets in `root` (null unbinds); the panels take their starting state. With
+  // `drawing`, the loading picture is registered with it.
+  void Bind(UiRoot* root, UiRenderer* drawing = nullptr);
   // One frame of play at game time `game_time` after a game-time step of `game_dt`.
   void Refresh(double game_time, float game_dt);
+  // The episodes' clocks, every frame: the countdown and the radar on real time, the result
+  // fades by their fixed steps and game time.
+  void Tick(float real_dt, float game_dt);
+  // Puts the loading picture of the chosen map over the screen: the picture is missing, the
+  // widget stays empty.
+  void ShowLoadingPicture(UiRenderer* drawing);
 
   void Pause(bool on);
   void MissileAlert(bool on) { missile_alert_ = on; }
@@ -58,6 +93,17 @@ class UIManager : public GameplayInterface {
   void ShowWaitingForPlayers(bool shown) override;
   void CinematicBars(bool shown) override;
   void ShowCalibratingCountdown() override;
+  void FollowPlane(Handle<FlightController> plane, Handle<VehicleWeapons> arms,
+                   Handle<ThumbStick> stick) override;
+  void ShowTutorial(int tut, bool stop_time) override;
+  void CloseTutorial() override;
+  void ShowJobCompletePanel() override;
+  void FadeInAndOutFail(float duration, std::function<void()> behind_cover) override;
+  void FadeInAndOutMultiplayer(float duration, std::function<void()> behind_cover) override;
+  void BlackToTransparent() override;
+  void Show250Container() override;
+  void SetText(std::string_view widget, const std::string& text) override;
+  void SetShown(std::string_view widget, bool shown) override;
   void LowAltitude(bool on) override;
   void LowSpeedAlert(bool on) override;
   void HighAltitudeAlert(bool on) override;
@@ -70,23 +116,37 @@ class UIManager : public GameplayInterface {
 
   // For the screen's users and tests.
   enum class MainPanel { kMain, kTopLeft, kTopRight, kTop, kBottomRight, kBottomLeft, kBottom };
+  enum class ResultPanel { kJobComplete, kJobFailed, kJobCompleteMultiplayer };
   const FlyPanel& Panel(MainPanel which) const { return main_panels_[static_cast<int>(which)]; }
+  const FlyPanel& Result(ResultPanel which) const {
+    return result_panels_[static_cast<int>(which)];
+  }
   const FlyPanel& PausePanel() const { return pause_panel_; }
+  const std::vector<FlyPanel>& TutorialPanels() const { return tutorial_panels_; }
   Widget* Find(std::string_view name) const;
   bool WarningShown() const;
   bool MissileAlertShown() const;
   float SmoothedFrameTime() const { return fps_delta_time_; }
+  bool ResultFadeRunning() const { return result_fade_.Running(); }
+  bool CountdownRunning() const { return countdown_elapsed_ >= 0.0f; }
+  // Seeds the tip draw, so that a test sees every tip come up.
+  void SeedTips(unsigned seed) { tip_random_.seed(seed); }
 
  private:
-  void SetText(std::string_view label, const std::string& text) const;
   void SetAlert(std::string_view container, bool on, bool& flag);
   static void Blink(Widget* sign, bool any_on, double now, double& last_toggle);
   void SetActive(std::string_view name, bool active) const;
   void ShowSpeedUnit() const;
+  void Focus(Widget* widget) const;
+  void ResetStick();
+  void StartResultFade(float duration, std::function<void()> behind_cover, ResultPanel panel);
+  void StartLoadingPictureFade();
 
   WidgetRef root_;
   std::array<FlyPanel, 7> main_panels_;
+  std::array<FlyPanel, 3> result_panels_;
   FlyPanel pause_panel_;
+  std::vector<FlyPanel> tutorial_panels_;
   bool warning_altitude_active_ = false;
   bool warning_highaltitude_active_ = false;
   bool warning_speed_active_ = false;
@@ -96,6 +156,11 @@ class UIManager : public GameplayInterface {
   double last_update_missilealert_ = 0.0;
   float fps_delta_time_ = 0.0f;
   double calibrating_text_until_ = -1.0;
+  // Real seconds into the countdown; negative while none runs.
+  float countdown_elapsed_ = -1.0f;
+  bool init_transition_finished_ = false;
+  ResultFade result_fade_;
+  std::mt19937 tip_random_{std::random_device{}()};
 };
 
 }  // namespace kestrel::game

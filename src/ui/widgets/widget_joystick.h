@@ -57,7 +57,7 @@ class WidgetJoystick : public ThumbStick {
   Vector2 StartPos() const { return start_pos_; }
   float MaxRadius() const { return max_radius_; }
 
-  void Reset();
+  void Reset() override;
 
  private:
   void BindFromScreen();

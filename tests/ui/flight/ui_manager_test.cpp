@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/play_state.h"
+#include "core/settings.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/label.h"
 #include "platform/ui/localization.h"
@@ -20,6 +21,8 @@
 namespace kestrel::game {
 namespace {
 
+constexpr int kTutorialDone = 12;
+
 const std::string kLayout = std::string(KESTREL_ASSET_DIR) + "/scenes/FlightInterface.ui.json";
 
 class FakeFigures : public FlightFigures {
@@ -28,19 +31,27 @@ class FakeFigures : public FlightFigures {
   int CurrentPoints() const override { return points; }
   std::optional<int> TargetsLeft() const override { return targets; }
   float InitHealth() const override { return init_health; }
-  int MachineGunRounds() const override { return rounds; }
+  std::optional<int> MachineGunRounds() const override { return rounds; }
   int MissilesLeft() const override { return missiles; }
-  int FlaresLeft() const override { return flares; }
+  std::optional<int> FlaresLeft() const override { return flares; }
   int FlaresTotal() const override { return flares_total; }
+  std::optional<float> MachineGunHeat() const override { return gun_heat; }
+  bool SpawnFromAir() const override { return from_air; }
+  int MissionId() const override { return mission_id; }
+  void TutorialFinished() override { ++tutorial_finished; }
 
   float time_left = 75.5f;
   int points = 420;
   std::optional<int> targets = 3;
   float init_health = 100.0f;
-  int rounds = 800;
+  std::optional<int> rounds = 800;
   int missiles = 4;
-  int flares = 2;
+  std::optional<int> flares = 2;
   int flares_total = 6;
+  std::optional<float> gun_heat = 1.0f;
+  bool from_air = true;
+  int mission_id = 0;
+  int tutorial_finished = 0;
 };
 
 // The real interface file, bound to a manager that reads a flown cube, fake weapons and figures.
@@ -48,6 +59,9 @@ class FlightInterfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterFlightInterfaceKinds();
+    // A pilot past the tutorial, in the campaign, with thumb-stick controls.
+    Settings::SetTutorial(kTutorialDone);
+    Settings::gameMode = Settings::GameModes::Campaign;
     localization_.LoadDirectory(std::string(KESTREL_ASSET_DIR) + "/localization");
     root_ = LoadUiScene(kLayout, {1280.0f, 720.0f}, nullptr, &localization_);
     ASSERT_NE(root_, nullptr);
