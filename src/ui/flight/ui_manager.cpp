@@ -184,6 +184,8 @@ void UIManager::StartLoadingPictureFade() {
   picture->RemoveTweens();
   auto& fade = picture->AddTween<TweenAlpha>(picture->Alpha(), 0.0f, kLoadingPictureFadeSeconds);
   fade.delay = kLoadingPictureHoldSeconds;
+  // The hold is armed by a reset; a delay set after the tween is made would not be waited.
+  fade.ResetToBeginning();
   fade.on_finished.Add([ref = WidgetRef(picture)] {
     if (Widget* done = ref.Get()) {
       done->SetAlpha(0.0f);

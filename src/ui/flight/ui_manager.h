@@ -38,7 +38,7 @@ namespace kestrel::game {
 class UIManager : public GameplayInterface {
  public:
   static constexpr float kBlinkSeconds = 0.5f;
-  static constexpr float kTutorialTimeScale = 0.1f;
+  static constexpr double kTutorialTimeScale = 0.1;
   static constexpr int kCalibrationCount = 3;
   static constexpr float kCompleteFadeSeconds = 1.5f;
   static constexpr float kLoadingPictureHoldSeconds = 1.0f;
