@@ -25,6 +25,9 @@ struct Shot {
   const char* name;
   Settings::GameModes mode;
   void (*set_up)(UIManager& ui);
+  // Frames of 20 ms run before the picture: long enough for the fades to settle, short enough
+  // to catch the countdown on its second digit.
+  int frames = 200;
 };
 
 void Play(UIManager&) {}
@@ -69,7 +72,7 @@ constexpr Shot kShots[] = {
     {"battle", Settings::GameModes::Multiplayer, Play},
     {"paused", Settings::GameModes::Campaign, Paused},
     {"tutorial", Settings::GameModes::Campaign, Tutorial},
-    {"countdown", Settings::GameModes::Campaign, Countdown},
+    {"countdown", Settings::GameModes::Campaign, Countdown, 60},
     {"complete", Settings::GameModes::Campaign, Complete},
     {"failed", Settings::GameModes::Campaign, Failed},
     {"continue", Settings::GameModes::Campaign, ContinueOffer},
@@ -124,7 +127,7 @@ TEST(FlightInterfaceOnGl, PicturesOfEveryPanel) {
         shot.set_up(*ui);
         Input input;
         input.SetScreenSize(size.width, size.height);
-        for (int frame = 0; frame < 200; ++frame) {
+        for (int frame = 0; frame < shot.frames; ++frame) {
           ui->Tick(0.02f, 0.02f);
           screen.Frame(input, 0.02f, 0.02f);
         }
