@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/sprite.h"
 #include "platform/ui/tween.h"
 #include "ui/flight/flight_interface_fixture.h"
 #include "ui/flight/hud_format.h"
@@ -270,14 +274,38 @@ TEST_F(FlightInterfaceTest, LetterboxStartsTheCountdownOnlyWithTiltControls) {
   }
 }
 
-TEST_F(FlightInterfaceTest, MissingLoadingPictureLeavesAnEmptyWidget) {
-  Settings::SetMap(3);
-  LogCapture log;
-  ui_->ShowLoadingPicture(nullptr);
-  EXPECT_FALSE(Shown(*ui_, "loadTexture"));
-  EXPECT_TRUE(log.Contains("LoadingImages/Map3/loadingimage"));
-  ui_->Refresh(0.0, 0.02f);
-  EXPECT_FALSE(Shown(*ui_, "loadTexture"));
+// The chosen map's picture covers the screen; a map without pictures leaves the widget empty.
+TEST_F(FlightInterfaceTest, LoadingPictureOfTheChosenMapOrAnEmptyWidget) {
+  RegisterRenderComponents();
+  const std::filesystem::path old_root = Resources::Root();
+  Resources::SetRoot(KESTREL_ASSET_DIR);
+  struct Case {
+    int map;
+    int picture;
+    bool with_renderer;
+    bool shown;
+  };
+  for (const Case c : {Case{0, 0, true, true}, Case{0, 1, true, true}, Case{3, 0, true, false},
+                       Case{0, 7, true, false}, Case{0, 1, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.map) + "/" + std::to_string(c.picture));
+    Settings::SetMap(c.map);
+    Settings::loadImg = c.picture;
+    UiRenderer drawing;
+    LogCapture log;
+    ui_->ShowLoadingPicture(c.with_renderer ? &drawing : nullptr);
+    auto* picture = dynamic_cast<TextureWidget*>(ui_->Find("loadTexture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->ActiveSelf(), c.shown);
+    EXPECT_EQ(log.CountLevel(LogLevel::kError), 0u);
+    if (c.shown) {
+      EXPECT_EQ(picture->Texture(), UIManager::kLoadingPictureTexture);
+    } else if (c.with_renderer) {
+      EXPECT_TRUE(log.Contains("LoadingImages/Map" + std::to_string(c.map)));
+    }
+    ui_->Refresh(0.0, 0.02f);
+  }
+  Settings::loadImg = 0;
+  Resources::SetRoot(old_root);
 }
 
 // The picture stays for one second of play and then fades out over one; the game clock holds it.

@@ -12,6 +12,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/graphics_device.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/resources.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/ui_screen.h"
 #include "support/offscreen_gl.h"
@@ -39,6 +41,8 @@ void Tutorial(UIManager& ui) {
   ui.ShowTutorial(8, false);
 }
 void Countdown(UIManager& ui) {
+  // Caught before the loading picture would have faded.
+  ui.SetShown("loadTexture", false);
   ui.ShowCalibratingCountdown();
 }
 void Complete(UIManager& ui) {
@@ -68,6 +72,7 @@ void BattleEnd(UIManager& ui) {
 }
 
 constexpr Shot kShots[] = {
+    {"loading", Settings::GameModes::Campaign, Play, 10},
     {"play", Settings::GameModes::Campaign, Play},
     {"battle", Settings::GameModes::Multiplayer, Play},
     {"paused", Settings::GameModes::Campaign, Paused},
@@ -97,13 +102,17 @@ TEST(FlightInterfaceOnGl, PicturesOfEveryPanel) {
     GlRenderer renderer(*device);
     MemoryPreferenceStore store;
     Prefs::SetCurrent(&store);
+    RegisterRenderComponents();
+    const std::filesystem::path old_root = Resources::Root();
+    Resources::SetRoot(KESTREL_ASSET_DIR);
     const std::string out = std::string(KESTREL_TEST_OUTPUT) + "/flight_interface";
     std::filesystem::create_directories(out);
     Settings::SetTutorial(12);
     Settings::SetBestSurvivalScore(37);
     for (const Shot& shot : kShots) {
-      const bool result = std::string(shot.name) != "play" && std::string(shot.name) != "battle" &&
-                          std::string(shot.name) != "countdown";
+      const std::string name = shot.name;
+      const bool result =
+          name != "play" && name != "battle" && name != "countdown" && name != "loading";
       for (const char* language : {"English", "Japanese", "Hindi"}) {
         if (!result && std::string(language) != "English") {
           continue;
@@ -147,6 +156,7 @@ TEST(FlightInterfaceOnGl, PicturesOfEveryPanel) {
       }
     }
     Prefs::SetCurrent(nullptr);
+    Resources::SetRoot(old_root);
     PlayState::Reset();
     Settings::gameMode = Settings::GameModes::Campaign;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -62,6 +63,7 @@ TEST_F(FlightInterfaceTest, HealthColourBandsAndDamage) {
       {41.0f, 100.0f, HealthBand::kMedium, "59%"},
       {40.0f, 100.0f, HealthBand::kLow, "60%"},
       {0.0f, 100.0f, HealthBand::kLow, "100%"},
+      {37.5f, 100.0f, HealthBand::kLow, "62%"},
       // Armour lifts the initial health, but the bands stay on hit points.
       {95.0f, 190.0f, HealthBand::kFull, "50%"},
       {30.0f, 0.0f, HealthBand::kLow, "100%"},
@@ -170,8 +172,28 @@ TEST(FormatTimeHundredths, MinutesSecondsAndHundredths) {
     const char* text;
   };
   for (const Case& c : {Case{75.5f, "01:15:50"}, Case{0.0f, "00:00:00"}, Case{59.99f, "00:59:99"},
-                        Case{600.25f, "10:00:25"}, Case{-3.0f, "00:00:00"}}) {
+                        Case{600.25f, "10:00:25"}, Case{-3.0f, "00:00:00"},
+                        Case{1800.0f, "30:00:00"}, Case{std::nanf(""), "00:00:00"}}) {
     EXPECT_EQ(FormatTimeHundredths(c.seconds), c.text) << c.seconds;
+  }
+}
+
+TEST(HudFormat, PointsAndSpeedsAsTheScreenPrintsThem) {
+  struct Points {
+    int points;
+    const char* text;
+  };
+  for (const Points c : {Points{250, "000250"}, Points{0, "000000"}, Points{1234567, "1234567"}}) {
+    EXPECT_EQ(FormatPoints(c.points), c.text) << c.points;
+  }
+  struct Speed {
+    float kmh;
+    bool in_kmh;
+    int shown;
+  };
+  for (const Speed c : {Speed{100.9f, true, 100}, Speed{100.9f, false, 62}, Speed{-0.5f, true, 0},
+                        Speed{std::nanf(""), true, 0}, Speed{1e12f, false, 0}}) {
+    EXPECT_EQ(DisplayedSpeed(c.kmh, c.in_kmh), c.shown) << c.kmh << " " << c.in_kmh;
   }
 }
 
