@@ -15,7 +15,8 @@ void RegisterFlightInterfaceKinds() {
       .Field("battle", &UIManager::battle)
       .Field("joystick", &UIManager::joystick)
       .Field("screen", &UIManager::screen)
-      .Field("kmh", &UIManager::kmh);
+      .Field("kmh", &UIManager::kmh)
+      .Field("loading_picture", &UIManager::loading_picture);
 }
 
 }  // namespace kestrel::game

@@ -124,6 +124,10 @@ void UIManager::ShowLoadingPicture(UiRenderer* drawing) {
   if (picture == nullptr) {
     return;
   }
+  if (!loading_picture) {
+    picture->SetActive(false);
+    return;
+  }
   const std::string path = "LoadingImages/Map" + std::to_string(Settings::GetMap()) +
                            "/loadingimage" + std::to_string(Settings::loadImg);
   std::shared_ptr<Texture> texture;

@@ -64,6 +64,9 @@ class UIManager : public GameplayInterface {
 
   bool kmh = true;
   bool updateSliderThrottle = true;
+  // The loading picture covers the first second of play; a screen shown without play (a
+  // preview) turns it off.
+  bool loading_picture = true;
   Color health_color_full{0.30f, 0.90f, 0.45f, 1.0f};
   Color health_color_med{1.00f, 0.78f, 0.20f, 1.0f};
   Color health_color_low{0.95f, 0.25f, 0.20f, 1.0f};

@@ -304,6 +304,12 @@ TEST_F(FlightInterfaceTest, LoadingPictureOfTheChosenMapOrAnEmptyWidget) {
     }
     ui_->Refresh(0.0, 0.02f);
   }
+  // A screen shown without play keeps the picture off, also when the map has one.
+  Settings::SetMap(0);
+  ui_->loading_picture = false;
+  UiRenderer drawing;
+  ui_->ShowLoadingPicture(&drawing);
+  EXPECT_FALSE(Shown(*ui_, "loadTexture"));
   Settings::loadImg = 0;
   Resources::SetRoot(old_root);
 }
