@@ -462,6 +462,18 @@ TEST_F(FlightInterfaceTest, GunHeatBandsAndBattleScores) {
   EXPECT_EQ(Text("val_mp_score_B"), "12");
 }
 
+TEST_F(FlightInterfaceTest, WithoutAWaveTheTargetsKeepTheirLastCount) {
+  figures_->targets = 4;
+  ui_->Refresh(0.0, 0.02f);
+  EXPECT_EQ(Text("val_targets"), "4");
+  figures_->targets.reset();
+  ui_->Refresh(0.1, 0.02f);
+  EXPECT_EQ(Text("val_targets"), "4");
+  figures_->targets = 0;
+  ui_->Refresh(0.2, 0.02f);
+  EXPECT_EQ(Text("val_targets"), "0");
+}
+
 TEST_F(FlightInterfaceTest, KillRewardReplaysItsAnimation) {
   Widget* reward = ui_->Find("container_250");
   ASSERT_FALSE(reward->Tweens().empty());
