@@ -15,6 +15,7 @@ void RegisterFlightInterfaceKinds() {
       .Field("battle", &UIManager::battle)
       .Field("joystick", &UIManager::joystick)
       .Field("screen", &UIManager::screen)
+      .Field("uiHUD_gameobject", &UIManager::uiHUD_gameobject)
       .Field("kmh", &UIManager::kmh)
       .Field("loading_picture", &UIManager::loading_picture);
 }

@@ -31,6 +31,8 @@ class GameplayInterface : public FlightDisplayLink {
   // The flown plane the read-outs follow and the thumb stick the tutorial recentres.
   virtual void FollowPlane(Handle<FlightController> /*flight*/, Handle<VehicleWeapons> /*weapons*/,
                            Handle<ThumbStick> /*stick*/) {}
+  // The camera view shows (cockpit, fixed front) or hides (exterior) the instrument display.
+  virtual void HUDVisibility(bool /*on*/) {}
   // Tutorial pop-up `tut`; `stop_time` slows play to a tenth. A step with no pop-up is logged
   // and ignored.
   virtual void ShowTutorial(int /*tut*/, bool /*stop_time*/) {}

@@ -392,6 +392,21 @@ void UIManager::MainPanelsVisibility(bool shown) {
   for (FlyPanel& panel : main_panels_) {
     shown ? panel.Show(false) : panel.Hide(false);
   }
+  // Showing the panels brings the display back only in a view that has it.
+  if (!shown || view_shows_display_) {
+    ShowInstrumentDisplay(shown);
+  }
+}
+
+void UIManager::HUDVisibility(bool on) {
+  view_shows_display_ = on;
+  ShowInstrumentDisplay(on);
+}
+
+void UIManager::ShowInstrumentDisplay(bool on) const {
+  if (Object* display = uiHUD_gameobject.Get()) {
+    display->SetActive(on);
+  }
 }
 
 void UIManager::Pause(bool on) {

@@ -6,7 +6,9 @@
 // colour bands, damage, time left, score, targets left, the frame rate and a battle's team
 // scores. The flight alerts switch their texts at once and blink the common warning sign on
 // 0.5 s and off 0.5 s of game time while any is on. Pausing hides the main panels, shows the
-// pause panel and stops play time; resuming undoes all three.
+// pause panel and stops play time; resuming undoes all three. The cockpit instrument display is
+// switched by the camera views and hidden with the main panels; showing the panels brings it
+// back only in a view that has it.
 //
 // It also runs the screen's episodes: the loading picture that covers the first second of play
 // and fades out, the tutorial pop-ups (numbered from 0 by the tutorial step), the tilt
@@ -22,6 +24,7 @@
 #include "aircraft/flight_controller.h"
 #include "aircraft/weapons_link.h"
 #include "platform/core/handle.h"
+#include "platform/core/object.h"
 #include "platform/math/vector.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/ui/ui_root.h"
@@ -59,6 +62,8 @@ class UIManager : public GameplayInterface {
   Handle<FlightFigures> figures;
   Handle<BattleScores> battle;
   Handle<ThumbStick> joystick;
+  // The cockpit instrument display's root object, shown and hidden with the views and panels.
+  ObjectHandle uiHUD_gameobject;
   // The screen whose interface this manager drives; looked up on the own object when empty.
   Handle<UiScreenComponent> screen;
 
@@ -98,6 +103,7 @@ class UIManager : public GameplayInterface {
   void ShowCalibratingCountdown() override;
   void FollowPlane(Handle<FlightController> plane, Handle<VehicleWeapons> arms,
                    Handle<ThumbStick> stick) override;
+  void HUDVisibility(bool on) override;
   void ShowTutorial(int tut, bool stop_time) override;
   void CloseTutorial() override;
   void ShowJobCompletePanel() override;
@@ -144,6 +150,7 @@ class UIManager : public GameplayInterface {
   void ResetStick();
   void StartResultFade(float duration, std::function<void()> behind_cover, ResultPanel panel);
   void StartLoadingPictureFade();
+  void ShowInstrumentDisplay(bool on) const;
 
   WidgetRef root_;
   std::array<FlyPanel, 7> main_panels_;
@@ -162,6 +169,8 @@ class UIManager : public GameplayInterface {
   // Real seconds into the countdown; negative while none runs.
   float countdown_elapsed_ = -1.0f;
   bool init_transition_finished_ = false;
+  // The current camera view shows the instrument display; the flight starts in the exterior view.
+  bool view_shows_display_ = false;
   ResultFade result_fade_;
   std::mt19937 tip_random_{std::random_device{}()};
 };

@@ -462,6 +462,38 @@ TEST_F(FlightInterfaceTest, GunHeatBandsAndBattleScores) {
   EXPECT_EQ(Text("val_mp_score_B"), "12");
 }
 
+// The views switch the instrument display; showing the panels again brings it back only in a
+// view that has it, hiding them always hides it.
+TEST_F(FlightInterfaceTest, InstrumentDisplayFollowsTheViewAndThePanels) {
+  Object& display = sky_.world.CreateObject("HudAdvanced");
+  ui_->uiHUD_gameobject = &display;
+  struct Step {
+    const char* what;
+    int view;    // -1: a panel call instead
+    int panels;  // -1: no panel call
+    bool display_shown;
+    bool panels_shown;
+  };
+  const Step steps[] = {
+      {"exterior view", 0, -1, false, true},    {"panels shown in it", -1, 1, false, true},
+      {"cockpit view", 1, -1, true, true},      {"panels hidden", -1, 0, false, false},
+      {"panels shown", -1, 1, true, true},      {"front view", 1, -1, true, true},
+      {"back to exterior", 0, -1, false, true}, {"panels hidden", -1, 0, false, false},
+      {"panels shown", -1, 1, false, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.view >= 0) {
+      ui_->HUDVisibility(step.view == 1);
+    }
+    if (step.panels >= 0) {
+      ui_->MainPanelsVisibility(step.panels == 1);
+    }
+    EXPECT_EQ(display.ActiveSelf(), step.display_shown);
+    EXPECT_EQ(ui_->Panel(UIManager::MainPanel::kMain).Active(), step.panels_shown);
+  }
+}
+
 TEST_F(FlightInterfaceTest, WithoutAWaveTheTargetsKeepTheirLastCount) {
   figures_->targets = 4;
   ui_->Refresh(0.0, 0.02f);
