@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -195,6 +196,26 @@ TEST(HudFormat, PointsAndSpeedsAsTheScreenPrintsThem) {
                         Speed{std::nanf(""), true, 0}, Speed{1e12f, false, 0}}) {
     EXPECT_EQ(DisplayedSpeed(c.kmh, c.in_kmh), c.shown) << c.kmh << " " << c.in_kmh;
   }
+}
+
+// The toolkit draws by each widget's own depth, so a panel raised above the flight must raise
+// its whole subtree, or its buttons and texts fall under its own backdrop.
+TEST(FlightInterfaceLayout, RaisedPanelsDrawTheirContentAboveTheirBackdrop) {
+  Localization localization;
+  std::unique_ptr<UiRoot> root = LoadUiScene(kLayout, {1280.0f, 720.0f}, nullptr, &localization);
+  ASSERT_NE(root, nullptr);
+  int raised = 0;
+  const auto check = [&raised](const auto& self, const Widget& widget, int floor) -> void {
+    EXPECT_GE(widget.Depth(), floor) << widget.Name();
+    if (widget.Depth() > floor) {
+      ++raised;
+    }
+    for (const auto& child : widget.Children()) {
+      self(self, *child, std::max(floor, widget.Depth()));
+    }
+  };
+  check(check, *root, 0);
+  EXPECT_GT(raised, 0);
 }
 
 // Every text key the screen names is in every language's table, with a text of its own.
