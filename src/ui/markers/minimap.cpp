@@ -43,15 +43,17 @@ void Minimap::OnFrame() {
   if (Frame() == nullptr) {
     return;
   }
-  DrawPictureOnce();
   std::erase_if(icons_, [](const Icon& icon) {
     Widget* widget = icon.widget.Get();
     return widget == nullptr || widget->IsDestroying() || !icon.target;
   });
   Object* plane = PlayerPlane(*this, main);
-  if (PlayState::global_go && plane != nullptr) {
-    Place(*plane);
+  if (!PlayState::global_go || plane == nullptr) {
+    return;
   }
+  // Play opens once the map has loaded, so the ground is there to be drawn.
+  DrawPictureOnce();
+  Place(*plane);
 }
 
 void Minimap::OnDestroy() {

@@ -1,10 +1,10 @@
 #pragma once
-// Minimap: the heading-up map in a corner of the flight screen. The ground is drawn once, at the
-// first frame, from straight above into a picture of the whole map (a camera on a child object
-// that draws one frame and is switched off); each frame after that only turns and slides that
-// picture under the plane and places the icons, so the map costs a few quads per frame however
-// large the terrain is. Targets, team mates and missiles get icons built from small widget
-// templates; an icon goes when its widget is destroyed or its object is gone.
+// Minimap: the heading-up map of the flight screen. The ground is drawn once, on the first frame
+// of play (the map has loaded by then), from straight above into a picture of the whole map (a
+// camera on a child object that draws one frame and is switched off); each frame after that only
+// turns and slides that picture under the plane and places the icons, so the map costs a few quads
+// per frame however large the terrain is. Targets, team mates and missiles get icons built from
+// small widget templates; an icon goes when its widget is destroyed or its object is gone.
 //
 // Widgets: `frame` (a clipping panel; the plane sits at its centre) holds `rotor` (turned by the
 // heading), which holds the map picture `map_image` and the icon layer `icons`.

@@ -187,7 +187,12 @@ TEST_F(MarkersTest, MinimapIconsSitWhereTheirTargetsAreHeadingUp) {
   }
 }
 
-TEST_F(MarkersTest, MinimapPictureIsDrawnOnceFromAbove) {
+TEST_F(MarkersTest, MinimapPictureIsDrawnOnceFromAboveWhenPlayOpens) {
+  // Before play the map may still be loading: nothing is drawn yet.
+  PlayState::global_go = false;
+  Frames(3);
+  EXPECT_EQ(minimap_->GetObject().FindChild("MinimapCamera"), nullptr);
+  PlayState::global_go = true;
   Frames(4);
   Object* holder = minimap_->GetObject().FindChild("MinimapCamera");
   ASSERT_NE(holder, nullptr);
