@@ -9,6 +9,7 @@
 #include "enemies/enemy.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
@@ -64,12 +65,19 @@ Object& Block(World& world, const char* name, Vector3 at, Vector3 size, Color co
 // The flight screen over a small coloured landscape with targets on and off screen, a team
 // mate, a missile arrow and the minimap, drawn through the engine's renderer for a person to
 // look at; skipped where no offscreen GL device can be made.
-TEST(FlightScreenPicture, MarkersArrowAndMinimapOverTheView) {
+class FlightScreenPicture : public ::testing::TestWithParam<Vector2> {};
+
+TEST_P(FlightScreenPicture, MarkersArrowAndMinimapOverTheView) {
+  const int width = static_cast<int>(GetParam().x);
+  const int height = static_cast<int>(GetParam().y);
   std::string missing;
-  auto device = kestrel::testing::OpenOffscreenGl(1280, 720, &missing);
+  auto device = kestrel::testing::OpenOffscreenGl(width, height, &missing);
   if (!device) {
     GTEST_SKIP() << missing;
   }
+  Input input;
+  input.SetScreenSize(width, height);
+  Input::SetCurrent(&input);
   RegisterMarkerKinds();
   RegisterUiComponents();
   Resources::SetRoot(KESTREL_ASSET_DIR);
@@ -163,12 +171,18 @@ TEST(FlightScreenPicture, MarkersArrowAndMinimapOverTheView) {
     EXPECT_FALSE(made[3]->Visible());
     const std::filesystem::path dir = std::filesystem::path(KESTREL_TEST_OUTPUT) / "markers";
     std::filesystem::create_directories(dir);
-    const std::string path = (dir / "flight_screen.png").string();
+    const std::string path =
+        (dir / ("flight_screen_" + std::to_string(width) + "x" + std::to_string(height) + ".png"))
+            .string();
     EXPECT_TRUE(WritePng(path, *image)) << path;
   }
+  Input::SetCurrent(nullptr);
   PlayState::Reset();
   Prefs::SetCurrent(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, FlightScreenPicture,
+                         ::testing::Values(Vector2(1280.0f, 720.0f), Vector2(1024.0f, 768.0f)));
 
 }  // namespace
 }  // namespace kestrel::game

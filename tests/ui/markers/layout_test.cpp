@@ -39,7 +39,11 @@ TEST(FlightScreenLayout, InstrumentsKeepClearOfTheOtherPanels) {
                         "Panel_Main/mp_players/mp_player_0",
                         "Panel_Main/mp_players/mp_player_3",
                         "Panel_Main/mp_players/mp_player_4",
-                        "Panel_Main/mp_players/mp_player_7"};
+                        "Panel_Main/mp_players/mp_player_7",
+                        "Panel_Main/horizon/horizon_wing_left",
+                        "Panel_Main/horizon/horizon_wing_right",
+                        "Panel_Main/horizon_line/horizon_line_left",
+                        "Panel_Main/horizon_line/horizon_line_right"};
   const char* theirs[] = {"Panel_Main/container_speed",
                           "Panel_Main/container_altitude",
                           "Panel_Main/container_warning",
@@ -51,7 +55,8 @@ TEST(FlightScreenLayout, InstrumentsKeepClearOfTheOtherPanels) {
                           "Panel_BottomRight/btn_fire",
                           "Panel_BottomRight/btn_missile",
                           "Panel_BottomRight/btn_flare",
-                          "Panel_BottomRight/throttle_frame"};
+                          "Panel_BottomRight/throttle_frame",
+                          "Panel_Main/crosshair/crosshair_h"};
   for (Vector2 screen : {Vector2(1280.0f, 720.0f), Vector2(1024.0f, 768.0f)}) {
     SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
     auto root = LoadUiScene(std::string(KESTREL_ASSET_DIR) + "/scenes/FlightInterface.ui.json",
