@@ -65,6 +65,28 @@ TEST_F(MarkersTest, OnScreenMarkerSitsOnItsTargetInTheCrosshairsFrame) {
   EXPECT_NEAR(marker.LocalPosition().y, markers_->CrosshairPosition().y, 1e-3f);
 }
 
+// Turns the camera in the late phase at the default priority, as the view scripts do.
+class LateCameraTurn : public Component {
+ public:
+  void OnLateFrame() override { GetObject().GetTransform().SetEulerAngles({0.0f, yaw, 0.0f}); }
+  float yaw = 0.0f;
+};
+
+TEST_F(MarkersTest, MarkersFollowTheCameraAsItIsDrawnInTheSameFrame) {
+  Enemy& target = MakeTarget({300.0f, 50.0f, 1500.0f});
+  CrosshairEnemy& marker = MarkerOf(target);
+  // Made after the marker, so only the kinds' order puts the marker after the camera's move.
+  auto* turn = player_->AddComponent<LateCameraTurn>();
+  for (float yaw : {0.0f, 12.0f, -8.0f}) {
+    SCOPED_TRACE(yaw);
+    turn->yaw = yaw;
+    Frames();
+    const Vector3 pixel = camera_->WorldToScreenPoint(target.GetObject().GetTransform().Position());
+    EXPECT_NEAR(marker.LocalPosition().x, pixel.x - kScreen.x / 2.0f, 0.05f);
+    EXPECT_NEAR(marker.LocalPosition().y, pixel.y - kScreen.y / 2.0f, 0.05f);
+  }
+}
+
 TEST_F(MarkersTest, HealthBarTakesTheColourOfItsBand) {
   struct Case {
     float health;
