@@ -36,16 +36,41 @@ void SetActive(Widget* widget, bool active) {
 
 }  // namespace
 
-void CrosshairEnemy::Init(FlightMarkers& host, Enemy& target, Widget& marker, Widget* icon) {
+void CrosshairEnemy::Init(FlightMarkers& host, Enemy& target) {
   markers = &host;
   enemy = &target;
   padding = host.padding;
-  widget_ = marker.Ref();
+  BuildWidgets();
+}
+
+void CrosshairEnemy::BuildWidgets() {
+  FlightMarkers* host = markers.Get();
+  Enemy* target = enemy.Get();
+  if (widget_ || host == nullptr || target == nullptr) {
+    return;
+  }
+  Widget* made = host->MakeMarkerWidget(target->GetObject().Name());
+  if (made == nullptr) {
+    return;
+  }
+  widget_ = made->Ref();
+  Minimap* map = host->GetMinimap();
+  Widget* icon = map != nullptr
+                     ? map->AddIcon(target->GetObject(), teamMate ? Minimap::IconKind::kTeamMate
+                                                                  : Minimap::IconKind::kEnemy)
+                     : nullptr;
   icon_ = icon != nullptr ? icon->Ref() : WidgetRef();
   SetActive(Part(kArrow), false);
   SetActive(Part(kNickname), false);
   SetActive(Part(kFlag), false);
-  TargetFree();
+  if (!nickname_.empty() || !country_.empty()) {
+    SetNameAndCountry(nickname_, country_);
+  }
+  if (locked_) {
+    TargetLock();
+  } else {
+    TargetFree();
+  }
   Place();
 }
 
@@ -58,6 +83,8 @@ void CrosshairEnemy::OnStart() {
 }
 
 void CrosshairEnemy::OnLateFrame() {
+  // A marker asked for before the interface was built gets its widgets once it is.
+  BuildWidgets();
   Place();
 }
 
@@ -191,6 +218,8 @@ std::optional<int> CrosshairEnemy::GetCountryFlagTexture(const std::string& cc) 
 }
 
 void CrosshairEnemy::SetNameAndCountry(const std::string& nick, const std::string& country) {
+  nickname_ = nick;
+  country_ = country;
   if (auto* label = dynamic_cast<Label*>(Part(kNickname))) {
     label->SetPlainText(nick);
   }

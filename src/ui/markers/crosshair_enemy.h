@@ -28,8 +28,9 @@ class CrosshairEnemy : public EnemyMarker {
   bool destroyWithTarget = true;
   float padding = 50.0f;
 
-  // Takes the widget and icon made for it; one placement runs at once.
-  void Init(FlightMarkers& host, Enemy& target, Widget& marker, Widget* icon);
+  // Builds its widget and minimap icon and places them at once; while the interface is not built
+  // yet, that waits for the first late frame in which it is.
+  void Init(FlightMarkers& host, Enemy& target);
   void OnStart() override;
   void OnLateFrame() override;
   void OnDestroy() override;
@@ -57,12 +58,15 @@ class CrosshairEnemy : public EnemyMarker {
   static std::string CountryCode(const std::string& cc);
 
  private:
+  void BuildWidgets();
   void Place();
   void ShowOnScreenParts(bool shown) const;
   void Tint(Color color) const;
 
   WidgetRef widget_;
   WidgetRef icon_;
+  std::string nickname_;
+  std::string country_;
   bool locked_ = false;
   bool vis_ = false;
   int mIsVisible_ = -1;

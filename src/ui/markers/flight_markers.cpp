@@ -39,27 +39,30 @@ Color FlightMarkers::BandColor(MarkerHealthBand band) const {
 }
 
 Handle<EnemyMarker> FlightMarkers::AddMarker(Enemy& enemy) {
-  Widget* container = Find(container_enemies);
-  if (container == nullptr) {
-    Log::Warning(
-        "[Markers] object \"{0}\": no \"{1}\" in the interface; target \"{2}\" has no "
-        "marker",
-        GetObject().Name(), container_enemies, enemy.GetObject().Name());
-    return {};
-  }
-  marker_template_.SetResource(template_enemy_crosshair);
-  Widget* marker = marker_template_.Build(*container);
-  if (marker == nullptr) {
-    return {};
-  }
-  Minimap* map = GetMinimap();
-  Widget* icon =
-      map != nullptr ? map->AddIcon(enemy.GetObject(), Minimap::IconKind::kEnemy) : nullptr;
   Object& holder = GetWorld().CreateObject("marker_" + enemy.GetObject().Name());
   holder.SetParent(&GetObject(), false);
   auto* crosshair_enemy = holder.AddComponent<CrosshairEnemy>();
-  crosshair_enemy->Init(*this, enemy, *marker, icon);
+  crosshair_enemy->Init(*this, enemy);
   return Handle<EnemyMarker>(crosshair_enemy);
+}
+
+Widget* FlightMarkers::MakeMarkerWidget(const std::string& target_name) {
+  if (Root() == nullptr) {
+    return nullptr;
+  }
+  Widget* container = Find(container_enemies);
+  if (container == nullptr) {
+    if (!warned_no_container_) {
+      warned_no_container_ = true;
+      Log::Warning(
+          "[Markers] object \"{0}\": no \"{1}\" in the interface; target \"{2}\" has "
+          "no marker",
+          GetObject().Name(), container_enemies, target_name);
+    }
+    return nullptr;
+  }
+  marker_template_.SetResource(template_enemy_crosshair);
+  return marker_template_.Build(*container);
 }
 
 Handle<UIMissile> FlightMarkers::AddMissileArrow(Object& player, Object& missile) {

@@ -51,8 +51,11 @@ class FlightMarkers : public EnemyMarkers {
 
   void Bind(UiRoot* root) { access_.Bind(root); }
 
-  // EnemyMarkers.
+  // EnemyMarkers. The marker is always made; its widgets wait for the interface when it is not
+  // built yet.
   Handle<EnemyMarker> AddMarker(Enemy& enemy) override;
+  // A marker's widget under `container_enemies`; null while there is no interface or container.
+  Widget* MakeMarkerWidget(const std::string& target_name);
   // The arrow of a missile flying at `player`, made under `container_missiles`; the missile
   // destroys the arrow's object when it ends. Empty without an interface.
   Handle<UIMissile> AddMissileArrow(Object& player, Object& missile);
@@ -73,6 +76,7 @@ class FlightMarkers : public EnemyMarkers {
   InterfaceAccess access_;
   WidgetTemplate marker_template_{template_enemy_crosshair};
   WidgetTemplate arrow_template_{template_enemy_missile};
+  bool warned_no_container_ = false;
 };
 
 }  // namespace kestrel::game

@@ -256,14 +256,42 @@ TEST_F(MarkersTest, AMarkerWhoseTargetOrPlaneIsGoneHoldsStill) {
   EXPECT_EQ(LabelText(second.Part("val_distance")), "700 m");
 }
 
-TEST_F(MarkersTest, WithoutAContainerNoMarkerIsMade) {
-  Enemy& target = MakeTarget({0.0f, 0.0f, 1000.0f});
-  markers_->container_enemies = "Panel_Main/nowhere";
-  EXPECT_FALSE(markers_->AddMarker(target));
+TEST_F(MarkersTest, AMarkerAskedForBeforeTheInterfaceIsBuiltAppearsOnceItIs) {
   markers_->Bind(nullptr);
   minimap_->Bind(nullptr);
-  markers_->container_enemies = "Panel_Main/container_enemies";
-  EXPECT_FALSE(markers_->AddMarker(target));
+  Enemy& target = MakeTarget({0.0f, 0.0f, 1000.0f});
+  Handle<EnemyMarker> made = markers_->AddMarker(target);
+  ASSERT_TRUE(made);
+  auto* marker = dynamic_cast<CrosshairEnemy*>(made.Get());
+  // What the target is told before the screen exists is kept for it.
+  marker->SetTeamMate();
+  marker->SetNameAndCountry("Kite", "it");
+  Frames(2);
+  EXPECT_EQ(marker->Marker(), nullptr);
+  EXPECT_TRUE(markers_->Markers().empty());
+  markers_->Bind(root_.get());
+  minimap_->Bind(root_.get());
+  Frames();
+  ASSERT_NE(marker->Marker(), nullptr);
+  EXPECT_EQ(marker->Marker()->Parent(), root_->FindChild(markers_->container_enemies));
+  EXPECT_TRUE(marker->Visible());
+  EXPECT_EQ(LabelText(marker->Part("val_nickname")), "Kite");
+  EXPECT_TRUE(SameColor(marker->Part("margin_top")->GetColor(), markers_->crosshairenemy_blue));
+  ASSERT_NE(marker->Icon(), nullptr);
+  EXPECT_TRUE(SameColor(marker->Icon()->GetColor(), minimap_->icon_teammate_color));
+  EXPECT_EQ(markers_->Markers().size(), 1u);
+}
+
+TEST_F(MarkersTest, WithoutItsContainerAMarkerStaysWithoutWidgets) {
+  markers_->container_enemies = "Panel_Main/nowhere";
+  Enemy& target = MakeTarget({0.0f, 0.0f, 1000.0f});
+  CrosshairEnemy& marker = MarkerOf(target);
+  marker.TargetLock();
+  marker.SetNameAndCountry("x", "yy");
+  Frames(3);
+  EXPECT_EQ(marker.Marker(), nullptr);
+  EXPECT_EQ(marker.LocalPosition(), Vector2());
+  world_.Destroy(&marker.GetObject());
   Frames();
 }
 
