@@ -310,7 +310,9 @@ TEST_F(MarkersTest, MissileArrowPointsAtTheMissileAndFadesWithDistance) {
       {"far beyond fading", 0.0f, {-1500.0f, 0.0f, 0.0f}, 90.0f, 0.0f},
   };
   Widget* container = root_->FindChild(markers_->container_missiles);
+  Widget* icons = root_->FindChild("Panel_Main/minimap/minimap_rotor/minimap_icons");
   ASSERT_NE(container, nullptr);
+  ASSERT_NE(icons, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     player_->GetTransform().SetEulerAngles({0.0f, c.plane_yaw, 0.0f});
@@ -323,9 +325,18 @@ TEST_F(MarkersTest, MissileArrowPointsAtTheMissileAndFadesWithDistance) {
     ASSERT_NE(arrow, nullptr);
     EXPECT_NEAR(arrow->Rotation(), c.angle, 1e-3f);
     EXPECT_NEAR(arrow->Alpha(), c.alpha, 1e-4f);
+    EXPECT_EQ(icons->Children().size(), 1u);
+    // A missile gone before its arrow leaves the arrow where it was.
+    world_.Destroy(&missile);
+    Frames();
+    const float angle = arrow->Rotation();
+    player_->GetTransform().SetEulerAngles({0.0f, c.plane_yaw + 30.0f, 0.0f});
+    Frames();
+    EXPECT_EQ(arrow->Rotation(), angle);
     world_.Destroy(&made->GetObject());
     Frames();
     EXPECT_TRUE(container->Children().empty());
+    EXPECT_TRUE(icons->Children().empty());
   }
 }
 
