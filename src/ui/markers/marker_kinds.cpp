@@ -96,7 +96,8 @@ void RegisterMarkerKinds() {
       .Field("icon_enemy_template", &Minimap::icon_enemy_template)
       .Field("icon_enemy_color", &Minimap::icon_enemy_color)
       .Field("icon_teammate_color", &Minimap::icon_teammate_color)
-      .Field("icon_missile_color", &Minimap::icon_missile_color);
+      .Field("icon_missile_color", &Minimap::icon_missile_color)
+      .Field("player", &Minimap::player);
   ComponentKinds::Register<UIMPPlayerTop>("UIMPPlayerTop")
       .Field("screen", &UIMPPlayerTop::screen)
       .Field("slot", &UIMPPlayerTop::slot)

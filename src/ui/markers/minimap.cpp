@@ -54,6 +54,11 @@ void Minimap::OnFrame() {
   // Play opens once the map has loaded, so the ground is there to be drawn.
   DrawPictureOnce();
   Place(*plane);
+  if (Object* mark = player.Get(); mark != nullptr && PlayState::paused) {
+    const Transform& pose = plane->GetTransform();
+    mark->GetTransform().SetPose({pose.Position().x, camera_height, pose.Position().z},
+                                 Quaternion::Euler({90.0f, pose.EulerAngles().y, 0.0f}));
+  }
 }
 
 void Minimap::OnDestroy() {

@@ -53,6 +53,8 @@ class Minimap : public Component {
   Color icon_enemy_color{0.95f, 0.30f, 0.25f, 1.0f};
   Color icon_teammate_color{0.25f, 0.55f, 1.00f, 1.0f};
   Color icon_missile_color{1.00f, 0.85f, 0.20f, 1.0f};
+  // The player's mark on the map's pause picture, moved with the plane while the game is paused.
+  ObjectHandle player;
 
   void Bind(UiRoot* root) { access_.Bind(root); }
   void OnFrame() override;

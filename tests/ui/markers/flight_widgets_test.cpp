@@ -211,5 +211,24 @@ TEST_F(MarkersTest, MinimapPictureIsDrawnOnceFromAboveWhenPlayOpens) {
   EXPECT_EQ(markers_->GameCamera(), camera_);
 }
 
+TEST_F(MarkersTest, PauseMapMarkFollowsThePlaneOnlyWhilePaused) {
+  Object& mark = world_.CreateObject("pause_player");
+  minimap_->player = mark.Handle();
+  player_->GetTransform().SetPose({300.0f, 900.0f, -700.0f},
+                                  Quaternion::Euler({0.0f, 40.0f, 0.0f}));
+  Frames();
+  EXPECT_EQ(mark.GetTransform().Position(), Vector3());
+  PlayState::paused = true;
+  Frames();
+  EXPECT_NEAR(mark.GetTransform().Position().x, 300.0f, 1e-3f);
+  EXPECT_NEAR(mark.GetTransform().Position().y, minimap_->camera_height, 1e-3f);
+  EXPECT_NEAR(mark.GetTransform().Position().z, -700.0f, 1e-3f);
+  // Looking down with the plane's heading up.
+  EXPECT_NEAR(mark.GetTransform().Forward().y, -1.0f, 1e-4f);
+  const Vector3 up = mark.GetTransform().Up();
+  EXPECT_NEAR(up.x, std::sin(40.0f * 3.14159265f / 180.0f), 1e-4f);
+  EXPECT_NEAR(up.z, std::cos(40.0f * 3.14159265f / 180.0f), 1e-4f);
+}
+
 }  // namespace
 }  // namespace kestrel::game::testing
