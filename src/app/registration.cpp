@@ -13,6 +13,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/flight_interface_kinds.h"
+#include "ui/markers/marker_kinds.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::app {
@@ -32,6 +33,7 @@ void RegisterAllKinds() {
   game::RegisterGameplayKinds();
   game::RegisterWidgetKinds();
   game::RegisterFlightInterfaceKinds();
+  game::RegisterMarkerKinds();
 }
 
 }  // namespace kestrel::app

@@ -428,11 +428,15 @@ class Builder {
   }
 
   void BuildChildren(const ObjectDescription& object, Widget& parent) {
+    BuildChildren(object.children, parent);
+  }
+
+  void BuildChildren(const std::vector<ObjectDescription>& children, Widget& parent) {
     Widget* into = &parent;
     if (auto* view = dynamic_cast<ScrollView*>(&parent)) {
       into = &view->Content();
     }
-    for (const ObjectDescription& child : object.children) {
+    for (const ObjectDescription& child : children) {
       const ComponentDescription* component = KindOf(child);
       const std::string kind = component != nullptr ? component->kind : "UiWidget";
       if (kind == "UiRoot") {
@@ -493,6 +497,20 @@ std::unique_ptr<UiRoot> BuildUiFromScene(const SceneDescription& scene, Vector2 
   }
   Log::Error("[UI] {0}: no object carries a UiRoot", scene.file);
   return nullptr;
+}
+
+std::vector<Widget*> BuildUiSubtree(const SceneDescription& scene, Widget& parent) {
+  const size_t before = parent.Children().size();
+  Builder builder(scene);
+  builder.BuildChildren(scene.objects, parent);
+  builder.ResolveLinks();
+  std::vector<Widget*> built;
+  for (size_t i = before; i < parent.Children().size(); ++i) {
+    Widget& widget = *parent.Children()[i];
+    widget.UpdateAnchors();
+    built.push_back(&widget);
+  }
+  return built;
 }
 
 std::unique_ptr<UiRoot> LoadUiScene(const std::string& path, Vector2 screen_pixels,

@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math/vector.h"
 #include "platform/ui/ui_root.h"
@@ -40,6 +41,9 @@ struct SceneDescription;
 // Null (with a log line) when the description holds no object with a UiRoot.
 std::unique_ptr<UiRoot> BuildUiFromScene(const SceneDescription& scene, Vector2 screen_pixels,
                                          TextShaper* text, Localization* localization);
+// Builds every root object of the description (a widget template: no UiRoot) as a new last child
+// of `parent` and returns them in file order. The file's problems are logged as above.
+std::vector<Widget*> BuildUiSubtree(const SceneDescription& scene, Widget& parent);
 // Reads a scene file first; null with a log line when it cannot be read or parsed.
 std::unique_ptr<UiRoot> LoadUiScene(const std::string& path, Vector2 screen_pixels,
                                     TextShaper* text, Localization* localization);
