@@ -1,10 +1,12 @@
 #include "enemies/enemy_kinds.h"
 
+#include "enemies/arrow_model.h"
 #include "enemies/arrow_point_to_target.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_links.h"
 #include "enemies/enemy_route.h"
 #include "enemies/pool_stock.h"
+#include "enemies/target_model.h"
 #include "platform/core/component_kind.h"
 
 namespace kestrel::game {
@@ -50,6 +52,18 @@ void RegisterEnemyKinds() {
       .Field("distanceOffset", &ArrowPointToTarget::distanceOffset)
       .Method("Disable", &ArrowPointToTarget::Disable)
       .Method("SetTeamMate", &ArrowPointToTarget::SetTeamMate);
+
+  ComponentKinds::Register<ArrowModel>("ArrowModel")
+      .Field("length", &ArrowModel::length)
+      .Field("color", &ArrowModel::color);
+
+  ComponentKinds::Register<TargetModel>("TargetModel")
+      .Field("shape", &TargetModel::shape)
+      .Field("length", &TargetModel::length)
+      .Field("width", &TargetModel::width)
+      .Field("height", &TargetModel::height)
+      .Field("body_color", &TargetModel::body_color)
+      .Field("accent_color", &TargetModel::accent_color);
 
   ComponentKinds::Register<PoolStock>("PoolStock")
       .Field("pool", &PoolStock::pool)
