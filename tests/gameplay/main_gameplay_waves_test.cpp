@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "enemies/enemy.h"
 #include "gameplay/survival_spawner.h"
 #include "main_gameplay_test_support.h"
 
@@ -183,6 +184,23 @@ TEST_F(BattleTest, BotsSpawnAtTheirPointsAndBadIdsOrPlanesAreSkipped) {
   ExpectNear(main->level->enemies[1]->GetTransform().EulerAngles(), Vector3(0, 180, 0));
   EXPECT_EQ(capture.Count("bot 2 \"Ace\" (de) flies plane 1 as team mate"), 1u);
   EXPECT_EQ(capture.Count("bot 6 \"Bandit\" (fr) flies plane 4 as opponent"), 1u);
+  // Each bot is a target that fires back, named, and marked as a team mate when it is one.
+  struct Expected {
+    const char* nick;
+    const char* country;
+    bool mate;
+  };
+  const Expected bots[] = {{"Ace", "de", true}, {"Bandit", "fr", false}};
+  for (size_t i = 0; i < std::size(bots); ++i) {
+    SCOPED_TRACE(bots[i].nick);
+    const Enemy* enemy = main->level->enemies[i]->GetComponent<Enemy>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_TRUE(enemy->canAttack);
+    EXPECT_TRUE(enemy->setNameAndCountry);
+    EXPECT_EQ(enemy->tempNick, bots[i].nick);
+    EXPECT_EQ(enemy->tempCountry, bots[i].country);
+    EXPECT_EQ(enemy->setTeamMate, bots[i].mate);
+  }
 
   capture.Clear();
   main->SpawnBot(9, "Ghost", 0, "us");
