@@ -127,5 +127,27 @@ TEST_F(GameplayTargetsTest, WithoutTheControllerEveryAnswerIsEmptyAndNothingBrea
   EXPECT_EQ(capture.Count("no gameplay controller beside the targets' link"), 1u);
 }
 
+TEST_F(GameplayTargetsTest, TheFirstWavesTargetsComeAliveAfterThePlaneAndAimAtIt) {
+  GameplayTargets* link = Open(Settings::GameModes::Campaign);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(link->PlayerPlane(), nullptr);
+  Object* bunker = main_->level->enemies[0].Get();
+  ASSERT_NE(bunker, nullptr);
+  EXPECT_EQ(bunker->Name(), "TargetA");
+  Enemy* enemy = bunker->GetComponent<Enemy>();
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_EQ(enemy->main.Get(), link);
+  EXPECT_EQ(enemy->attackTarget.Get(), link->PlayerPlane());
+  EXPECT_EQ(enemy->points, 300);
+  EXPECT_EQ(bunker->GetTransform().Position(), Vector3(40, 0, 60));
+
+  // Killing it scores through the link and, with the other target gone, clears the wave.
+  enemy->Hit(1e4f, -1);
+  world_.Destroy(main_->level->enemies[1].Get());
+  stepper_.Step(5);
+  EXPECT_EQ(main_->currPoints, 300);
+  EXPECT_EQ(main_->level_id, 1);
+}
+
 }  // namespace
 }  // namespace kestrel::game::testing
