@@ -136,6 +136,9 @@ void MainGameplay::SpawnEnemyPlane() {
     return;
   }
   Object* plane = GetWorld().Instantiate(enemy->Root(), position, Quaternion::Identity());
+  if (plane != nullptr && plane->GetComponent<Enemy>() == nullptr) {
+    Log::Warning("[MainGameplay] enemy plane template {0} has no Enemy; it cannot be hit", path);
+  }
   wave->AddEnemy(plane, position, player);
 }
 

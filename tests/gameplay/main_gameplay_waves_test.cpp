@@ -109,6 +109,7 @@ TEST_F(MainGameplayTest, SurvivalWaveIsAnEmptyLevelOnTheControllerThatEnemyPlane
   for (const ObjectHandle& enemy : wave->enemies) {
     ASSERT_TRUE(enemy);
     EXPECT_EQ(enemy->Name().rfind("eneymy_plane", 0), 0u);
+    EXPECT_NE(enemy->GetComponent<Enemy>(), nullptr);
     const Vector3 p = enemy->GetTransform().Position();
     EXPECT_LE(std::sqrt(p.x * p.x + p.z * p.z), kSurvivalMaxRadius + 1e-2f);
     EXPECT_GE(p.y, 300.0f);
