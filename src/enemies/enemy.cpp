@@ -1,5 +1,6 @@
 #include "enemies/enemy.h"
 
+#include "aircraft/vehicle.h"
 #include "core/play_state.h"
 #include "core/settings.h"
 #include "platform/core/log.h"
@@ -55,9 +56,69 @@ void Enemy::OnStart() {
     attackTime = static_cast<float>(Random::Default().RangeInclusive(20, 39));
   }
   last_attack_time = static_cast<float>(GetWorld().Time().Time());
+  TakeScreenParts();
   if (Settings::gameMode == Settings::GameModes::Survival || InBattle()) {
     attack_distance = kArenaAttackDistance;
   }
+}
+
+void Enemy::OnDestroy() {
+  ReleaseScreenParts();
+}
+
+void Enemy::TakeScreenParts() {
+  EnemyGameplayLink* gameplay = main.Get();
+  if (EnemyMarkers* markers = gameplay != nullptr ? gameplay->Markers() : nullptr) {
+    enemy_crosshair = markers->AddMarker(*this);
+  }
+  World& world = GetWorld();
+  if (!world.GetPools().Exists(ArrowPointToTarget::kPool)) {
+    return;
+  }
+  Object* arrow = world.GetPools()
+                      .Get(ArrowPointToTarget::kPool)
+                      .Spawn(ArrowPointToTarget::kTemplate, GetObject().GetTransform().Position(),
+                             Quaternion::Identity());
+  ArrowPointToTarget* pointer =
+      arrow != nullptr ? arrow->GetComponent<ArrowPointToTarget>() : nullptr;
+  if (pointer == nullptr) {
+    return;
+  }
+  arrow3D = pointer;
+  Object* plane = gameplay != nullptr ? gameplay->PlayerPlane() : nullptr;
+  const Vehicle* vehicle = plane != nullptr ? plane->GetComponent<Vehicle>() : nullptr;
+  Object* pivot = vehicle != nullptr ? vehicle->pivot_3darrows.Get() : nullptr;
+  pointer->Init(&GetObject(), pivot != nullptr ? pivot : plane);
+}
+
+void Enemy::ApplyScreenRequests() {
+  EnemyMarker* marker = enemy_crosshair.Get();
+  if (setTeamMate && marker != nullptr && arrow3D) {
+    marker->SetTeamMate();
+    arrow3D->SetTeamMate();
+    setTeamMate = false;
+  }
+  if (setNameAndCountry) {
+    if (marker != nullptr) {
+      marker->SetNameAndCountry(tempNick, tempCountry);
+    }
+    setNameAndCountry = false;
+  }
+}
+
+void Enemy::ReleaseScreenParts() {
+  if (ArrowPointToTarget* arrow = arrow3D.Get()) {
+    arrow->Disable();
+  }
+  arrow3D = Handle<ArrowPointToTarget>();
+  if (EnemyMarker* marker = enemy_crosshair.Get()) {
+    GetWorld().Destroy(&marker->GetObject());
+  }
+  enemy_crosshair = Handle<EnemyMarker>();
+}
+
+void Enemy::DestroySilent() {
+  ReleaseScreenParts();
 }
 
 void Enemy::OnFrame() {
@@ -67,6 +128,7 @@ void Enemy::OnFrame() {
   if (canAttack && attackTarget && canShootMissiles) {
     Fire();
   }
+  ApplyScreenRequests();
   if (respawn) {
     Respawn();
   }
@@ -226,6 +288,7 @@ void Enemy::DestroyTarget() {
     gameplay->TargetEliminated();
     gameplay->AddPoints(points);
   }
+  ReleaseScreenParts();
   if (sinking) {
     GetWorld().Destroy(this);
   } else {

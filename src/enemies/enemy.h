@@ -7,10 +7,12 @@
 // its removal, so a kill is counted and scored once; in a battle each death credits the kill and
 // puts the target back in play. Missing wrecks, ship parts, links or spawn points skip their step
 // with one log line; Speed is 0 without a body. Every call into a link is made only while its
-// handle is live.
+// handle is live. The target's screen marker and 3D arrow leave with it, however it goes (killed,
+// silently removed, or its scene unloaded).
 
 #include <string>
 
+#include "enemies/arrow_point_to_target.h"
 #include "enemies/enemy_links.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
@@ -42,6 +44,7 @@ class Enemy : public Component {
 
   void OnStart() override;
   void OnFrame() override;
+  void OnDestroy() override;
 
   // The one damage entry of a target.
   void Hit(float hitPower, int shooterActorNumber);
@@ -49,6 +52,8 @@ class Enemy : public Component {
   void DestroyTarget();
   // A battle death: kill credit, full health, a bot back to its spawn point.
   void DestroyAndRespawn();
+  // Another player left: the target's marker and arrow go, nothing else happens.
+  void DestroySilent();
   void SetNameAndCountry(const std::string& mNick, const std::string& mCountry);
   void SetTeamMate();
   // Length of the body's velocity in metres per second; 0 without a body.
@@ -63,6 +68,8 @@ class Enemy : public Component {
   Handle<RigidBody> mRigidbody;
   int points = 500;
   EnemyType enemyType = EnemyType::Static;
+  Handle<EnemyMarker> enemy_crosshair;
+  Handle<ArrowPointToTarget> arrow3D;
   ObjectHandle attackTarget;
   bool canAttack = false;
   bool canShootMissiles = false;
@@ -94,6 +101,10 @@ class Enemy : public Component {
   EnemyGameplayLink* Main(const char* what);
   EnemyBotLink* Bot();
   void Fire();
+  // The marker from the flight screen and an arrow from the pool, when both are there.
+  void TakeScreenParts();
+  void ApplyScreenRequests();
+  void ReleaseScreenParts();
   void Respawn();
   void SpawnEffect(const std::string& name, Vector3 at);
   void SpawnExplosion();

@@ -1,8 +1,12 @@
 #include "enemies/enemy_kinds.h"
 
+#include "enemies/arrow_model.h"
+#include "enemies/arrow_point_to_target.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_links.h"
 #include "enemies/enemy_route.h"
+#include "enemies/pool_stock.h"
+#include "enemies/target_model.h"
 #include "platform/core/component_kind.h"
 
 namespace kestrel::game {
@@ -13,6 +17,8 @@ void RegisterEnemyKinds() {
   ComponentKinds::Register<EnemyBotLink>("EnemyBotLink");
   ComponentKinds::Register<EnemyRemotePlayerLink>("EnemyRemotePlayerLink");
   ComponentKinds::Register<EnemyMissile>("EnemyMissile");
+  ComponentKinds::Register<EnemyMarker>("EnemyMarker");
+  ComponentKinds::Register<EnemyMarkers>("EnemyMarkers");
 
   ComponentKinds::Register<Enemy>("Enemy")
       .Field("health", &Enemy::health)
@@ -37,7 +43,32 @@ void RegisterEnemyKinds() {
       .Field("sinkParticle", &Enemy::sinkParticle)
       .Method("SetTeamMate", &Enemy::SetTeamMate)
       .Method("DestroyTarget", &Enemy::DestroyTarget)
-      .Method("DestroyAndRespawn", &Enemy::DestroyAndRespawn);
+      .Method("DestroyAndRespawn", &Enemy::DestroyAndRespawn)
+      .Method("DestroySilent", &Enemy::DestroySilent);
+
+  ComponentKinds::Register<ArrowPointToTarget>("ArrowPointToTarget")
+      .Field("target", &ArrowPointToTarget::target)
+      .Field("player", &ArrowPointToTarget::player)
+      .Field("distanceOffset", &ArrowPointToTarget::distanceOffset)
+      .Method("Disable", &ArrowPointToTarget::Disable)
+      .Method("SetTeamMate", &ArrowPointToTarget::SetTeamMate);
+
+  ComponentKinds::Register<ArrowModel>("ArrowModel")
+      .Field("length", &ArrowModel::length)
+      .Field("color", &ArrowModel::color);
+
+  ComponentKinds::Register<TargetModel>("TargetModel")
+      .Field("shape", &TargetModel::shape)
+      .Field("length", &TargetModel::length)
+      .Field("width", &TargetModel::width)
+      .Field("height", &TargetModel::height)
+      .Field("body_color", &TargetModel::body_color)
+      .Field("accent_color", &TargetModel::accent_color);
+
+  ComponentKinds::Register<PoolStock>("PoolStock")
+      .Field("pool", &PoolStock::pool)
+      .Field("templates", &PoolStock::templates)
+      .Field("cap", &PoolStock::cap);
 
   ComponentKinds::Register<EnemyRoute>("EnemyRoute")
       .Field("route", &EnemyRoute::route)

@@ -1,5 +1,6 @@
 #include "gameplay/gameplay_kinds.h"
 
+#include "gameplay/gameplay_targets.h"
 #include "gameplay/level_record.h"
 #include "gameplay/main_gameplay.h"
 #include "gameplay/main_gameplay_links.h"
@@ -34,6 +35,9 @@ void RegisterGameplayKinds() {
   ComponentKinds::Register<Level>("Level")
       .Field("enemies", &Level::enemies)
       .Field("radioText", &Level::radioText);
+
+  ComponentKinds::Register<GameplayTargets>("GameplayTargets")
+      .Field("markers", &GameplayTargets::markers);
 
   // Behaviours the controller calls into, named for content errors.
   ComponentKinds::Register<GameplayInterface>("GameplayInterface");

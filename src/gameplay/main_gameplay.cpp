@@ -1,5 +1,6 @@
 #include "gameplay/main_gameplay.h"
 
+#include "enemies/enemy.h"
 #include "gameplay/survival_spawner.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -135,6 +136,9 @@ void MainGameplay::SpawnEnemyPlane() {
     return;
   }
   Object* plane = GetWorld().Instantiate(enemy->Root(), position, Quaternion::Identity());
+  if (plane != nullptr && plane->GetComponent<Enemy>() == nullptr) {
+    Log::Warning("[MainGameplay] enemy plane template {0} has no Enemy; it cannot be hit", path);
+  }
   wave->AddEnemy(plane, position, player);
 }
 
@@ -164,10 +168,21 @@ void MainGameplay::SpawnBot(int botID, const std::string& botNickname, int botPl
   wave->AddEnemy(bot, position, PlayerPlane());
   const std::optional<int> local =
       multiplayer ? multiplayer->LocalSpawnPointProperty() : std::optional<int>();
+  const bool mate = IsTeamMate(local, botID);
+  if (Enemy* enemy = bot != nullptr ? bot->GetComponent<Enemy>() : nullptr) {
+    enemy->canAttack = true;
+    enemy->SetNameAndCountry(botNickname, cc);
+    if (mate) {
+      enemy->SetTeamMate();
+    }
+  } else {
+    Log::Warning("[MainGameplay] bot {0}: plane template {1} has no Enemy; it cannot be hit", botID,
+                 path);
+  }
   Log::Warning(
-      "[MainGameplay] enemy record and bot synchronisation not available: bot {0} \"{1}\" ({2}) "
-      "flies plane {3} as {4}",
-      botID, botNickname, cc, botPlaneId, IsTeamMate(local, botID) ? "team mate" : "opponent");
+      "[MainGameplay] bot synchronisation not available: bot {0} \"{1}\" ({2}) flies "
+      "plane {3} as {4}",
+      botID, botNickname, cc, botPlaneId, mate ? "team mate" : "opponent");
 }
 
 void MainGameplay::CheckInternet() {

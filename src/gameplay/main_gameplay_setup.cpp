@@ -4,6 +4,7 @@
 #include "aircraft/carrier.h"
 #include "aircraft/control_binding.h"
 #include "gameplay/main_gameplay.h"
+#include "gameplay/wave_targets.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/log.h"
 #include "platform/core/pools.h"
@@ -183,6 +184,7 @@ Routine MainGameplay::LoadCampaign() {
   }
   if (Level* wave = FindRecord<Level>(wave_name)) {
     level = wave;
+    BringWaveToLife(*wave);
   }
 }
 
@@ -322,6 +324,7 @@ Routine MainGameplay::LoadLevel(int l) {
   }
   level_id = l;
   level = wave;
+  BringWaveToLife(*wave);
   if (!wave->radioText.empty()) {
     const std::string subtitle =
         "m" + Text(map_id) + "m" + Text(Settings::mission) + "l" + Text(level_id);

@@ -53,13 +53,14 @@ class FakeGameplay : public EnemyGameplayLink {
   void AddPointsToTeamEnemy(int bot_id) override { team_points.push_back(bot_id); }
   void UnlockAchievement(int id) override { achievements.push_back(id); }
   Object* ExplosionDecal() const override { return decal.Get(); }
-  EnemyMarkers* Markers() const override { return nullptr; }
+  EnemyMarkers* Markers() const override { return markers.Get(); }
 
   int eliminated = 0;
   int points = 0;
   int mp_kills = 0;
   ObjectHandle player;
   ObjectHandle decal;
+  Handle<EnemyMarkers> markers;
   std::optional<int> local_actor;
   std::vector<ObjectHandle> spawn_points;
   std::vector<float> shown_health;

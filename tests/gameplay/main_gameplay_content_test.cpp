@@ -2,6 +2,8 @@
 
 #include "aircraft/carrier.h"
 #include "aircraft/flight_controller.h"
+#include "enemies/enemy.h"
+#include "gameplay/terrain.h"
 #include "main_gameplay_test_support.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
@@ -133,6 +135,49 @@ TEST_F(MainGameplayContentTest, CarrierMissionParksOnTheCatapultAndLaunchesOffTh
   const Vector3 flown = plane->GetObject().GetTransform().Position() - bow;
   EXPECT_GT(Vector3::Dot(flown, forward), 50.0f);
   EXPECT_GT(flight->currSpeed, 100.0f);
+}
+
+// The first two waves of a mission come alive from the real templates, stand on the real ground
+// or sea, and a cleared wave brings the next one alive.
+TEST_F(MainGameplayContentTest, TheFirstMapsWavesAreLiveTargetsThatClearOneAfterAnother) {
+  if (!ContentThere(0, 1, 0)) {
+    GTEST_SKIP() << "map 0 or mission 1 is not in the content yet";
+  }
+  Settings::mission = 1;
+  MainGameplay* main = PlayContent();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(MainGameplay::global_go);
+  const Terrain* terrain = world_.FindComponent<Terrain>();
+  ASSERT_NE(terrain, nullptr);
+  for (int wave = 0; wave < 2; ++wave) {
+    SCOPED_TRACE(wave);
+    ASSERT_EQ(main->level_id, wave);
+    Level* level = main->level.Get();
+    ASSERT_NE(level, nullptr);
+    ASSERT_FALSE(level->enemies.empty());
+    EXPECT_EQ(level->AliveEnemies(), static_cast<int>(level->enemies.size()));
+    std::vector<Enemy*> targets;
+    for (const ObjectHandle& slot : level->enemies) {
+      ASSERT_TRUE(slot);
+      Enemy* enemy = slot->GetComponent<Enemy>();
+      ASSERT_NE(enemy, nullptr) << slot->Name();
+      const Vector3 p = slot->GetTransform().Position();
+      if (enemy->enemyType == Enemy::EnemyType::SeaMoving) {
+        EXPECT_FLOAT_EQ(p.y, 0.0f) << slot->Name();
+      } else if (enemy->enemyType != Enemy::EnemyType::Flying) {
+        EXPECT_NEAR(p.y, terrain->HeightAt(p.x, p.z), 0.05f) << slot->Name();
+      }
+      targets.push_back(enemy);
+    }
+    for (Enemy* enemy : targets) {
+      enemy->Hit(1e6f, -1);
+    }
+    for (int frame = 0; frame < kContentFrames && main->level_id == wave && !main->win_or_fail;
+         ++frame) {
+      stepper_.Step();
+    }
+  }
+  EXPECT_TRUE(main->win_or_fail || main->level_id == 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "aircraft/flight_kinds.h"
 #include "core/core_data_assets.h"
 #include "core/settings.h"
+#include "enemies/enemy_kinds.h"
 #include "gameplay/gameplay_kinds.h"
 #include "gameplay/main_gameplay.h"
 #include "graphics/graphics_kinds.h"
@@ -150,6 +151,7 @@ class MainGameplayTest : public ::testing::Test {
     RegisterGraphicsKinds();
     RegisterRenderComponents();
     RegisterAircraftKinds();
+    RegisterEnemyKinds();
     RegisterGameplayKinds();
     RegisterWidgetKinds();
     RegisterFakes();

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "enemies/enemy.h"
 #include "gameplay/survival_spawner.h"
 #include "main_gameplay_test_support.h"
 
@@ -108,6 +109,7 @@ TEST_F(MainGameplayTest, SurvivalWaveIsAnEmptyLevelOnTheControllerThatEnemyPlane
   for (const ObjectHandle& enemy : wave->enemies) {
     ASSERT_TRUE(enemy);
     EXPECT_EQ(enemy->Name().rfind("eneymy_plane", 0), 0u);
+    EXPECT_NE(enemy->GetComponent<Enemy>(), nullptr);
     const Vector3 p = enemy->GetTransform().Position();
     EXPECT_LE(std::sqrt(p.x * p.x + p.z * p.z), kSurvivalMaxRadius + 1e-2f);
     EXPECT_GE(p.y, 300.0f);
@@ -183,6 +185,23 @@ TEST_F(BattleTest, BotsSpawnAtTheirPointsAndBadIdsOrPlanesAreSkipped) {
   ExpectNear(main->level->enemies[1]->GetTransform().EulerAngles(), Vector3(0, 180, 0));
   EXPECT_EQ(capture.Count("bot 2 \"Ace\" (de) flies plane 1 as team mate"), 1u);
   EXPECT_EQ(capture.Count("bot 6 \"Bandit\" (fr) flies plane 4 as opponent"), 1u);
+  // Each bot is a target that fires back, named, and marked as a team mate when it is one.
+  struct Expected {
+    const char* nick;
+    const char* country;
+    bool mate;
+  };
+  const Expected bots[] = {{"Ace", "de", true}, {"Bandit", "fr", false}};
+  for (size_t i = 0; i < std::size(bots); ++i) {
+    SCOPED_TRACE(bots[i].nick);
+    const Enemy* enemy = main->level->enemies[i]->GetComponent<Enemy>();
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_TRUE(enemy->canAttack);
+    EXPECT_TRUE(enemy->setNameAndCountry);
+    EXPECT_EQ(enemy->tempNick, bots[i].nick);
+    EXPECT_EQ(enemy->tempCountry, bots[i].country);
+    EXPECT_EQ(enemy->setTeamMate, bots[i].mate);
+  }
 
   capture.Clear();
   main->SpawnBot(9, "Ghost", 0, "us");

@@ -1,10 +1,12 @@
 #pragma once
 // Every component kind and data asset that a plane template names, for the tests and benchmarks
-// that load the shipped planes without the whole app. Calling it again is harmless.
+// that load the shipped planes without the whole app (an enemy plane is also a target, so the
+// targets' kinds are here too). Calling it again is harmless.
 
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/flight_kinds.h"
 #include "core/core_data_assets.h"
+#include "enemies/enemy_kinds.h"
 #include "graphics/graphics_kinds.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
@@ -22,6 +24,7 @@ inline void RegisterPlaneKinds() {
   game::RegisterGraphicsKinds();
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
+  game::RegisterEnemyKinds();
 }
 
 }  // namespace kestrel::testing

@@ -339,9 +339,33 @@ def player_template(number, row):
     return {"objects": [root]}
 
 
+def enemy_fields(number):
+    """An enemy plane's target values: later planes are tougher, worth more and fire sooner and
+    more precisely."""
+    return {
+        "health": 100 + 20 * number,
+        "points": 800 + 100 * number,
+        "mRigidbody": ref_comp("root", "RigidBody"),
+        "enemyType": 1,
+        "canAttack": True,
+        "canShootMissiles": True,
+        "canShootBullets": True,
+        "shootingPosition_bullets": ref("muzzle"),
+        "shootingPosition_missiles": ref("launcher"),
+        "attackTime": 8 - number,
+        "shooting_precision": round(0.1 + 0.02 * number, 2),
+        "crashObject": ref("crashed"),
+    }
+
+
 def enemy_template(number, row):
+    # The Airframe fills "Crashed" with the burnt body; it burns and smokes once released.
+    crashed = obj("Crashed", [comp("MeshRenderer")], [
+        obj("Fire", [comp("ParticleSystem", preset="fire", seed=5)]),
+        obj("Smoke", [comp("ParticleSystem", preset="smoke_trail", seed=6)]),
+    ], id="crashed", active=False)
     body = obj("Body", [comp("MeshRenderer"), airframe(row, simple=True)],
-               exhausts(row, effects=False),
+               [*exhausts(row, effects=False), crashed],
                id="body")
     colliders = obj("Colliders", [
         comp("BoxCollider", size=[row["width"], row["height"], row["length"]]),
@@ -349,9 +373,13 @@ def enemy_template(number, row):
              size=[row["span"], 0.3, row["root_chord"]]),
     ], id="colliders", tag="Enemy", layer=ENEMY_LAYER)
     engine = audio("Engine", "sounds/sfx/engine_enemy", "audio_engine")
+    launcher = obj("MissileLauncher", [], id="launcher",
+                   position=[0, -0.5 * row["height"], 0.1 * row["length"]])
+    muzzle = obj("Muzzle", [], id="muzzle", position=[0, 0, 0.5 * row["length"]])
     rigid = comp("RigidBody", mass=row["mass"], is_kinematic=True, use_gravity=False,
                  never_sleep=True, interpolate=True)
-    root = obj(f"eneymy_plane{number}", [rigid], [body, colliders, engine], id="root",
+    root = obj(f"eneymy_plane{number}", [comp("Enemy", **enemy_fields(number)), rigid],
+               [body, colliders, engine, launcher, muzzle], id="root",
                tag="Enemy", layer=ENEMY_LAYER)
     return {"objects": [root]}
 
