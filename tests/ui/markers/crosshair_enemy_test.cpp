@@ -260,7 +260,7 @@ TEST_F(MarkersTest, AMarkerAskedForBeforeTheInterfaceIsBuiltAppearsOnceItIs) {
   markers_->Bind(nullptr);
   minimap_->Bind(nullptr);
   Enemy& target = MakeTarget({0.0f, 0.0f, 1000.0f});
-  Handle<EnemyMarker> made = markers_->AddMarker(target);
+  Handle<EnemyMarker> made = target.enemy_crosshair;
   ASSERT_TRUE(made);
   auto* marker = dynamic_cast<CrosshairEnemy*>(made.Get());
   // What the target is told before the screen exists is kept for it.

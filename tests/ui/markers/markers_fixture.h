@@ -89,9 +89,9 @@ class MarkersTest : public ::testing::Test {
     enemy->health = health;
     return *enemy;
   }
+  // The marker a started target took from the screen.
   CrosshairEnemy& MarkerOf(Enemy& enemy) {
-    Handle<EnemyMarker> made = markers_->AddMarker(enemy);
-    auto* marker = dynamic_cast<CrosshairEnemy*>(made.Get());
+    auto* marker = dynamic_cast<CrosshairEnemy*>(enemy.enemy_crosshair.Get());
     EXPECT_NE(marker, nullptr);
     return *marker;
   }
