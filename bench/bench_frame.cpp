@@ -1,12 +1,19 @@
 // A campaign mission frame at 1280x720 on whatever GL the offscreen driver gives (Mesa's software
 // renderer on a machine without a GPU): the first map with its generated terrain, the player's
 // plane flown by its flight model in a wide turn, a camera behind it with the outdoor light a
-// map is drawn with, and 20 enemy airframes from the plane templates. Each frame is one world
-// frame of 1/60 s followed by the present that waits for the picture, split into simulation,
-// interface (the interface screens' draw) and rendering (gathering, drawing and the present).
-// Prints mean and p99 per part, draw calls and triangles per frame; run by hand.
+// map is drawn with, 20 live enemy planes from their templates, and the flight screen over it
+// all: read-outs of the flown plane, a marker on every enemy, two missile arrows, the horizon,
+// the compass and the minimap. Each frame is one world frame of 1/60 s followed by the present
+// that waits for the picture, split into simulation, interface (the interface screens' draw) and
+// rendering (gathering, drawing and the present). Prints mean and p99 per part, draw calls and
+// triangles per frame, and the one-time cost of the minimap's ground picture; run by hand.
 //
-//   bench_frame [frames] [--png path]   (the picture of the first measured frame)
+//   bench_frame [frames] [--png path] [--no-interface]
+//
+// --png writes the picture of the first measured frame; --no-interface runs the flight screen's
+// behaviours but draws none of it, which shows what drawing it costs: the driver renders the
+// world and the interface in one go at the present, so the interface's own part of the split
+// also holds whatever of the world's drawing the driver finishes while it waits.
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/enemy.h"
 #include "graphics/outdoor_light.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -25,6 +33,12 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_screen_component.h"
 #include "support/sortie.h"
+#include "ui/flight/flight_interface_kinds.h"
+#include "ui/flight/ui_manager.h"
+#include "ui/markers/flight_markers.h"
+#include "ui/markers/flight_widgets.h"
+#include "ui/markers/marker_kinds.h"
+#include "ui/markers/minimap.h"
 
 namespace kestrel {
 namespace {
@@ -37,6 +51,9 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kEnemies = 20;
 constexpr int kWarmUpFrames = 30;
 constexpr int kDefaultFrames = 600;
+constexpr int kMissileArrows = 2;
+// The layer the map's terrain is drawn on: the minimap's picture shows only that.
+constexpr int kTerrainLayer = 14;
 // Where the camera sits behind and above the plane, metres.
 constexpr float kChaseDistance = 20.0f;
 constexpr float kChaseHeight = 5.0f;
@@ -66,8 +83,29 @@ Summary Summarise(std::vector<double> samples) {
   return s;
 }
 
+// What the enemies and the floating widgets ask of the gameplay controller: the plane and the
+// flight screen's markers.
+class BenchGameplay : public game::EnemyGameplayLink {
+ public:
+  void TargetEliminated() override {}
+  void AddPoints(int) override {}
+  Object* PlayerPlane() const override { return player.Get(); }
+  Object* CurrentPlane() const override { return player.Get(); }
+  std::optional<int> LocalActorNumber() const override { return std::nullopt; }
+  void AddMultiplayerKill() override {}
+  Object* BotSpawnPoint(int) const override { return nullptr; }
+  void ShowBotHealth(int, float) override {}
+  void AddPointsToTeamEnemy(int) override {}
+  void UnlockAchievement(int) override {}
+  Object* ExplosionDecal() const override { return nullptr; }
+  game::EnemyMarkers* Markers() const override { return markers.Get(); }
+
+  ObjectHandle player;
+  Handle<game::EnemyMarkers> markers;
+};
+
 // The chase camera and the light of the map's outdoor scene.
-void SetUpView(World& world, RenderSystem& render) {
+Camera& SetUpView(World& world, RenderSystem& render) {
   Object& eye = world.CreateObject("Bench Camera");
   Camera* camera = eye.AddComponent<Camera>();
   camera->field_of_view = 60.0f;
@@ -75,6 +113,50 @@ void SetUpView(World& world, RenderSystem& render) {
   RenderSettings& settings = render.Settings();
   game::UseDaylight(settings);
   settings.render_scale = 1.0f;
+  return *camera;
+}
+
+// The flight screen with its read-outs bound to the flown plane, and its floating widgets; every
+// enemy takes its marker from it.
+struct FlightScreen {
+  game::FlightMarkers* markers = nullptr;
+  game::Minimap* minimap = nullptr;
+  int marked = 0;
+};
+
+FlightScreen SetUpFlightScreen(testing::Sortie& sortie, Camera& camera) {
+  World& world = sortie.GetWorld();
+  Object* player = sortie.Player();
+  Object& controller = world.CreateObject(game::EnemyGameplayLink::kObjectName);
+  auto* gameplay = controller.AddComponent<BenchGameplay>();
+  gameplay->player = player->Handle();
+
+  Object& hud = world.CreateObject("FlightInterface");
+  hud.AddComponent<UiScreenComponent>()->layout = "scenes/FlightInterface";
+  auto* manager = hud.AddComponent<game::UIManager>();
+  manager->loading_picture = false;
+  manager->flight = Handle<game::FlightController>(sortie.Flight());
+  FlightScreen screen;
+  screen.markers = hud.AddComponent<game::FlightMarkers>();
+  screen.markers->gameCamera = &camera;
+  gameplay->markers = screen.markers;
+  screen.minimap = hud.AddComponent<game::Minimap>();
+  screen.minimap->main = gameplay;
+  screen.minimap->culling_mask = 1 << kTerrainLayer;
+  hud.AddComponent<game::Compass>()->main = gameplay;
+  hud.AddComponent<game::HorizonLevel>()->main = gameplay;
+  hud.AddComponent<game::CrosshairUI>();
+  for (Object* enemy : sortie.Enemies()) {
+    if (game::Enemy* target = enemy->GetComponent<game::Enemy>()) {
+      target->main = gameplay;
+      ++screen.marked;
+    }
+  }
+  const std::vector<Object*>& enemies = sortie.Enemies();
+  for (size_t i = 0; i < kMissileArrows && i < enemies.size(); ++i) {
+    screen.markers->AddMissileArrow(*player, *enemies[i]);
+  }
+  return screen;
 }
 
 void PlaceCamera(World& world, const Object& plane) {
@@ -88,7 +170,7 @@ void PlaceCamera(World& world, const Object& plane) {
   }
 }
 
-int Run(int frames, const std::string& png) {
+int Run(int frames, const std::string& png, bool draw_interface) {
   Log::SetConsole(false);
   GraphicsDeviceOptions options;
   options.backend = GraphicsBackend::kOffscreen;
@@ -104,6 +186,9 @@ int Run(int frames, const std::string& png) {
     std::fprintf(stderr, "the sortie could not be set up\n");
     return 1;
   }
+  game::RegisterFlightInterfaceKinds();
+  game::RegisterMarkerKinds();
+  RegisterUiComponents();
   sortie.Flight()->throttleInput = 1.0f;
   sortie.Flight()->rollInput = 0.2f;
   World& world = sortie.GetWorld();
@@ -119,20 +204,27 @@ int Run(int frames, const std::string& png) {
   world.AddPhaseHook(Phase::kRender, [&] { render_end = Clock::now(); });
   world.AddPhaseHook(Phase::kRender, [&] {
     for (UiScreenComponent* screen : world.FindComponents<UiScreenComponent>()) {
-      if (screen->IsActiveAndEnabled() && screen->Screen() != nullptr) {
+      if (draw_interface && screen->IsActiveAndEnabled() && screen->Screen() != nullptr) {
         screen->Screen()->Draw(renderer);
       }
     }
     interface_end = Clock::now();
   });
-  SetUpView(world, render);
+  Camera& camera = SetUpView(world, render);
   Object* player = sortie.Player();
   world.AddPhaseHook(Phase::kLateFrame, [&] { PlaceCamera(world, *player); });
+  const FlightScreen screen = SetUpFlightScreen(sortie, camera);
 
-  // Shaders compile and meshes upload in the first frames.
+  // Shaders compile, meshes upload and the minimap draws its ground picture in the first
+  // frames; the slowest of them is that picture.
+  double slowest_warm_up = 0.0;
   for (int i = 0; i < kWarmUpFrames; ++i) {
+    const Clock::time_point start = Clock::now();
     sortie.RunFrame(kFrame);
     device->Present();
+    if (i > 0) {
+      slowest_warm_up = std::max(slowest_warm_up, Milliseconds(Clock::now() - start));
+    }
   }
   renderer.ResetStats();
   std::vector<double> total;
@@ -160,8 +252,11 @@ int Run(int frames, const std::string& png) {
   const RenderStats& stats = renderer.Stats();
   const double count = static_cast<double>(frames);
   const Summary whole = Summarise(total);
-  std::printf("Mission frame %dx%d, %d enemies, %d frames on %s\n\n", kWidth, kHeight, kEnemies,
-              frames, device->Capabilities().renderer_name.c_str());
+  std::printf(
+      "Mission frame %dx%d with the flight screen, %d live enemies (%d marked), %d missile "
+      "arrows, %d frames on %s\n\n",
+      kWidth, kHeight, static_cast<int>(sortie.Enemies().size()), screen.marked, kMissileArrows,
+      frames, device->Capabilities().renderer_name.c_str());
   std::printf("  %-12s %10s %10s\n", "part", "mean ms", "p99 ms");
   std::printf("  %-12s %10.2f %10.2f\n", "frame", whole.mean, whole.p99);
   const struct {
@@ -180,6 +275,10 @@ int Run(int frames, const std::string& png) {
               static_cast<double>(stats.triangles) / count);
   std::printf("  %-24s %10.1f\n", "coarse draws per frame", stats.coarse_draws / count);
   std::printf("  %-24s %10.1f\n", "culled items per frame", stats.culled / count);
+  std::printf("  %-24s %10d\n", "markers on screen",
+              static_cast<int>(screen.markers->Markers().size()));
+  std::printf("  %-24s %10d\n", "minimap pictures drawn", screen.minimap->PictureRenders());
+  std::printf("  %-24s %10.2f\n", "slowest warm-up ms", slowest_warm_up);
   return 0;
 }
 
@@ -189,13 +288,16 @@ int Run(int frames, const std::string& png) {
 int main(int argc, char** argv) {
   int frames = kestrel::kDefaultFrames;
   std::string png;
+  bool draw_interface = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--png" && i + 1 < argc) {
       png = argv[++i];
+    } else if (arg == "--no-interface") {
+      draw_interface = false;
     } else {
       frames = std::max(1, std::atoi(arg.c_str()));
     }
   }
-  return kestrel::Run(frames, png);
+  return kestrel::Run(frames, png, draw_interface);
 }
