@@ -1,11 +1,12 @@
 // A sortie without a screen: the first campaign map with its generated terrain, the player's plane
 // (a real template flown by its flight model, thumb stick, stick held over into a wide turn) and
-// eight enemy airframes (real templates, whose bodies are kinematic, carried straight on at
-// cruise speed). Measured: one frame that runs exactly one physics step, and how many seconds of
+// eight enemy planes (real templates, live targets whose bodies are kinematic, carried straight on
+// at cruise speed). Measured: one frame that runs exactly one physics step, and how many seconds of
 // such a flight pass per wall-clock second with 60 frames a second and a 0.025 s physics step.
 
 #include <benchmark/benchmark.h>
 
+#include "enemies/enemy.h"
 #include "support/sortie.h"
 
 namespace kestrel::game {
@@ -26,6 +27,14 @@ class Sortie : public kestrel::testing::Sortie {
     }
   }
   float Speed() const { return Flight()->Speed(); }
+  // Targets that can still be hit.
+  int LiveTargets() {
+    int live = 0;
+    for (const Enemy* enemy : GetWorld().FindComponents<Enemy>()) {
+      live += enemy->Dead() ? 0 : 1;
+    }
+    return live;
+  }
 };
 
 void BM_SortieStep(benchmark::State& state) {
@@ -40,6 +49,7 @@ void BM_SortieStep(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(sortie.Bodies());
   state.counters["objects"] = static_cast<double>(sortie.Objects());
   state.counters["displayed_kmh"] = sortie.Speed();
+  state.counters["live_targets"] = sortie.LiveTargets();
 }
 BENCHMARK(BM_SortieStep)->Unit(benchmark::kMicrosecond);
 
@@ -57,6 +67,7 @@ void BM_HeadlessFlight(benchmark::State& state) {
   }
   state.counters["simulated_s_per_wall_s"] = benchmark::Counter(
       kFlightSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["live_targets"] = sortie.LiveTargets();
 }
 BENCHMARK(BM_HeadlessFlight)->Unit(benchmark::kMillisecond)->UseRealTime();
 
