@@ -29,6 +29,8 @@ class GameplayCameraRig : public CameraRigLink {
   virtual void Init(Vehicle* player) = 0;
   // True: the battle's waiting view; false: back to the flight views.
   virtual void IntroCameraMP(bool on) = 0;
+  // The player has zoomed at least once (a tutorial step waits for it).
+  virtual bool ZoomUsed() const = 0;
 };
 
 }  // namespace kestrel::game

@@ -9,7 +9,6 @@
 #include "aircraft/flight_controller.h"
 #include "aircraft/vehicle.h"
 #include "app/game_app.h"
-#include "app/stand_ins.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -180,7 +179,6 @@ int RunDevRun(const CommandLine& options) {
     if (plan.scripted || game.headless) {
       scripted = std::make_unique<InputSystem>(world, input, plan.inputs);
     }
-    AddStandIns(world, !game.headless);
     return 0;
   };
   hooks.after_frame = [&](World&) { return ++frames < budget || open_ended; };

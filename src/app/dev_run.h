@@ -4,9 +4,9 @@
 //
 // The run file and its input script are described in dev_run_file.h.
 //
-// Until the game has its flight interface and camera rig, a run with a gameplay controller is
-// flown from the desk (desk_pilot.h: the script's keys fly it too), and a run that draws
-// pictures of a scene without a camera looks through a chase view (chase_view.h).
+// A run of the gameplay scene is flown through the game's own controls and camera rig: the
+// script's keys, touches and pad events reach them through the engine's input as a person's
+// would.
 //
 // The report: {"scene", "frames", "seconds", "exit_code",
 //   "plane": null or {"object", "position": [x, y, z], "rotation": [x, y, z] (Euler degrees),

@@ -10,7 +10,6 @@
 #include "app/demo_view.h"
 #include "app/display.h"
 #include "app/registration.h"
-#include "app/stand_ins.h"
 #include "multiplayer/room_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
@@ -217,10 +216,6 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
       if (built_result != 0) {
         result = built_result;
         break;
-      }
-      // A run that adds its own parts (the developer run) places the stand-ins itself.
-      if (!hooks.scene_ready && display && HasGameplay(world)) {
-        AddStandIns(world, true);
       }
       if (hooks.scene_ready) {
         result = hooks.scene_ready(world);

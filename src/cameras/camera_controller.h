@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "aircraft/camera_rig_link.h"
+#include "aircraft/flight_display_link.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
 #include "cameras/cam_fixed.h"
@@ -60,8 +61,7 @@ class CameraController : public GameplayCameraRig {
   void DisableEverything();
   static void RestrictPressed(bool is_down) { restrict_pressed = is_down; }
 
-  // The player zoomed at least once (a tutorial step waits for it).
-  bool ZoomUsed() const { return zoom_used_; }
+  bool ZoomUsed() const override { return zoom_used_; }
   // What the rig last asked of the cockpit instrument display; empty before any view asked.
   std::optional<bool> InstrumentDisplayShown() const { return hud_shown_; }
 
@@ -85,6 +85,8 @@ class CameraController : public GameplayCameraRig {
   Handle<CamTouchExt> cam_exterior;
   Handle<CamTouchInt> cam_interior;
   Handle<CamFixed> cam_fixed;
+  // The in-flight interface, which shows the cockpit instrument display in the views that have it.
+  Handle<FlightDisplayLink> uIManager;
 
  private:
   // Enables the script of `view` and disables the two others.

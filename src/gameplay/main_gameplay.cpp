@@ -80,6 +80,9 @@ void MainGameplay::OnFrame() {
     ParkOnSpawnPoint();
     doInitialVehiclePosition = false;
   }
+  if (const GameplayCameraRig* rig = cameraController.Get(); rig != nullptr && rig->ZoomUsed()) {
+    tutorialZoom = true;
+  }
   WaveProgression();
 }
 

@@ -75,6 +75,8 @@ class FakeCameraRig : public GameplayCameraRig {
   void Zoom(bool) override {}
   void NextCamera() override {}
   void SetExteriorCamPressed(bool) override {}
+  bool ZoomUsed() const override { return zoom_used; }
+  bool zoom_used = false;
 };
 
 class FakeCinematic : public GameplayCinematic {
