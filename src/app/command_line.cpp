@@ -1,8 +1,42 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace kestrel::app {
+
+namespace {
+
+constexpr int kMinSide = 16;
+constexpr int kMaxSide = 8192;
+
+bool ReadSide(std::string_view text, int& out) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size() || n < kMinSide || n > kMaxSide) {
+    return false;
+  }
+  out = n;
+  return true;
+}
+
+// "1024x768".
+bool ReadSize(std::string_view text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos) {
+    return false;
+  }
+  int w = 0;
+  int h = 0;
+  if (!ReadSide(text.substr(0, x), w) || !ReadSide(text.substr(x + 1), h)) {
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
   CommandLineResult result;
@@ -61,6 +95,16 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!value(o.screenshot)) {
         return result;
       }
+    } else if (a == "--size") {
+      std::string text;
+      if (!value(text)) {
+        return result;
+      }
+      if (!ReadSize(text, o.width, o.height)) {
+        result.error = "--size needs WIDTHxHEIGHT in pixels, each 16 to " +
+                       std::to_string(kMaxSide) + ", not '" + text + "'";
+        return result;
+      }
     } else {
       result.error = "unknown option '" + a + "' (see --help)";
       return result;
@@ -84,6 +128,7 @@ std::string CommandLineHelp() {
          "  --headless         run the frame loop without a window\n"
          "  --offscreen        render into an image with no display instead of a window\n"
          "  --screenshot FILE  write the last frame to FILE as a PNG\n"
+         "  --size WxH         the window or offscreen image in pixels (default 1280x720)\n"
          "  --frames N         stop after N frames\n"
          "  --scene NAME       start in the named scene\n"
          "  --assets DIR       content folder (default: the project's assets/)\n"

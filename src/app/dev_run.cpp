@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "aircraft/flight_controller.h"
 #include "aircraft/vehicle.h"
 #include "app/game_app.h"
+#include "cameras/camera_controller.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -102,7 +104,92 @@ json PlaneReport(World& world) {
   };
 }
 
+// Seconds a view is entered before its picture, for the chase view and the field of view to
+// settle.
+constexpr double kPictureSettle = 0.5;
+
+// The views and pictures a run file asks for, frame by frame.
+class ViewDirector {
+ public:
+  ViewDirector(const DevRunPlan& plan, const std::string& screenshot) {
+    const auto frame_of = [&](double seconds) {
+      return std::lround(std::max(0.0, seconds) * plan.frame_rate);
+    };
+    if (!plan.camera.empty()) {
+      views_.push_back({0, plan.camera});
+    }
+    if (!plan.pictures.empty() && screenshot.empty()) {
+      Log::Warning("[DevRun] {0} asks for pictures: give --screenshot FILE to have them written",
+                   plan.file);
+    }
+    for (const DevRunPicture& picture : plan.pictures) {
+      if (!picture.camera.empty()) {
+        views_.push_back({frame_of(picture.seconds - kPictureSettle), picture.camera});
+      }
+      if (!screenshot.empty()) {
+        pictures_.push_back({frame_of(picture.seconds), PicturePath(screenshot, picture.name)});
+      }
+    }
+    std::stable_sort(views_.begin(), views_.end(),
+                     [](const Due& a, const Due& b) { return a.frame < b.frame; });
+    std::stable_sort(pictures_.begin(), pictures_.end(),
+                     [](const Due& a, const Due& b) { return a.frame < b.frame; });
+  }
+
+  // After frame `frame` (counted from 1): enters the views due, each once the rig can.
+  void AfterFrame(World& world, long frame) {
+    frame_ = frame;
+    while (next_view_ < views_.size() && views_[next_view_].frame <= frame &&
+           EnterCameraView(world, views_[next_view_].what)) {
+      ++next_view_;
+    }
+  }
+
+  // The file for this frame's picture, or empty.
+  std::string PictureDue() {
+    if (next_picture_ < pictures_.size() && pictures_[next_picture_].frame <= frame_) {
+      return pictures_[next_picture_++].what;
+    }
+    return {};
+  }
+
+ private:
+  struct Due {
+    long frame;
+    std::string what;
+  };
+
+  std::vector<Due> views_;
+  std::vector<Due> pictures_;
+  size_t next_view_ = 0;
+  size_t next_picture_ = 0;
+  long frame_ = 0;
+};
+
 }  // namespace
+
+std::string PicturePath(const std::string& screenshot, const std::string& name) {
+  const std::filesystem::path base(screenshot);
+  const std::string extension = base.has_extension() ? base.extension().string() : ".png";
+  return (base.parent_path() / (base.stem().string() + "_" + name + extension)).string();
+}
+
+bool EnterCameraView(World& world, const std::string& view) {
+  game::CameraController* rig = world.FindComponent<game::CameraController>();
+  if (rig == nullptr || rig->player.Get() == nullptr) {
+    return false;
+  }
+  if (view == "cockpit") {
+    rig->InteriorCamera();
+  } else if (view == "front") {
+    rig->FixedFrontCamera();
+  } else if (view == "top") {
+    rig->FixedTopCamera();
+  } else {
+    rig->ExteriorCamera();
+  }
+  return true;
+}
 
 std::string ApplyOverrides(World& world, const std::vector<DevRunOverride>& overrides) {
   // Assets and templates named by overrides stay loaded while they are applied.
@@ -159,7 +246,12 @@ int RunDevRun(const CommandLine& options) {
   long frames = 0;
   bool overrides_applied = false;
   Input input;
-  input.SetScreenSize(plan.screen_width, plan.screen_height);
+  // A run drawn at another size places its script's touches on that screen.
+  const bool resized =
+      options.width != CommandLine().width || options.height != CommandLine().height;
+  input.SetScreenSize(resized ? options.width : plan.screen_width,
+                      resized ? options.height : plan.screen_height);
+  ViewDirector director(plan, game.headless ? std::string() : options.screenshot);
   std::unique_ptr<InputSystem> scripted;
 
   RunHooks hooks;
@@ -181,7 +273,11 @@ int RunDevRun(const CommandLine& options) {
     }
     return 0;
   };
-  hooks.after_frame = [&](World&) { return ++frames < budget || open_ended; };
+  hooks.after_frame = [&](World& world) {
+    director.AfterFrame(world, ++frames);
+    return frames < budget || open_ended;
+  };
+  hooks.picture = [&](World&) { return director.PictureDue(); };
   hooks.finish = [&](World& world, int result) {
     scripted.reset();
     if (!overrides_applied || plan.report.empty()) {

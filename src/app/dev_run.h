@@ -37,6 +37,14 @@ inline constexpr int kDevRunReportNotWritten = 5;
 // naming the object, the kind and the field.
 std::string ApplyOverrides(World& world, const std::vector<DevRunOverride>& overrides);
 
+// Where the picture `name` of a run goes: beside `screenshot`, named after it with "_" + name
+// before the extension (".png" when it has none): "out/run.png" + "top" is "out/run_top.png".
+std::string PicturePath(const std::string& screenshot, const std::string& name);
+
+// Enters the camera view `view` (one of kDevRunCameraViews) on the world's camera rig; false
+// while there is no rig or it has no plane yet.
+bool EnterCameraView(World& world, const std::string& view);
+
 // Runs options.dev_run. 0 on success; RunGame's codes for the scene and the content, or the
 // codes above.
 int RunDevRun(const CommandLine& options);

@@ -29,8 +29,6 @@ namespace {
 
 constexpr const char* kStartScene = "Start";
 constexpr double kFrameLength = 1.0 / 60.0;
-constexpr int kDisplayWidth = 1280;
-constexpr int kDisplayHeight = 720;
 
 volatile std::sig_atomic_t g_stop_requested = 0;
 
@@ -122,6 +120,8 @@ int RunShowcase(const CommandLine& options) {
   demo.offscreen = options.offscreen;
   demo.frames = options.frames;
   demo.screenshot = options.screenshot;
+  demo.width = options.width;
+  demo.height = options.height;
   return RunDemoView(demo);
 }
 
@@ -156,7 +156,7 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
 
   std::unique_ptr<Display> display;
   if (!options.headless) {
-    display = Display::Open(world, options.offscreen, kDisplayWidth, kDisplayHeight);
+    display = Display::Open(world, options.offscreen, options.width, options.height);
     if (!display) {
       return 1;
     }
@@ -232,6 +232,12 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
       if (last_frame && !options.screenshot.empty() &&
           !display->WriteScreenshot(options.screenshot)) {
         result = 1;
+      }
+      if (!start_load && hooks.picture) {
+        if (const std::string path = hooks.picture(world);
+            !path.empty() && !display->WriteScreenshot(path)) {
+          result = 1;
+        }
       }
       display->Present();
       if (display->QuitRequested()) {

@@ -28,6 +28,8 @@ TORQUE_STEP = 0.025
 DAMPING = 0.8
 # Degrees the chase view looks down from the plane's heading.
 CHASE_TILT = 7.0
+# Degrees the cockpit view looks down from the plane's heading.
+COCKPIT_TILT = 4.0
 # Ground (10) and solid (13): what the low-altitude ray looks for.
 GROUND_MASK = (1 << 10) | (1 << 13)
 
@@ -176,8 +178,11 @@ def player_template(number, row):
         ], id="cockpit_cap"),
         obj("Cockpit", [comp("MeshRenderer")], [
             obj("Pilot", [comp("MeshRenderer")], id="pilot"),
+            # The pilot's eyes, a little behind the hidden head and looking down past the
+            # nose so the cockpit's rim and the nose frame the view.
             obj("InteriorCamera", [], id="cam_interior",
-                position=[0, 0.3 * half_h + 0.45, -0.02 * length]),
+                position=[0, round(0.3 * half_h + 0.42, 3), round(-0.02 * length - 0.1, 3)],
+                rotation=[COCKPIT_TILT, 0, 0]),
         ], id="cockpit"),
         *exhausts(row, effects=True),
         *vapours(),
