@@ -111,14 +111,15 @@ constexpr double kPictureSettle = 0.5;
 // The views and pictures a run file asks for, frame by frame.
 class ViewDirector {
  public:
-  ViewDirector(const DevRunPlan& plan, const std::string& screenshot) {
+  // `screenshot` is empty in a run that draws nothing.
+  ViewDirector(const DevRunPlan& plan, const std::string& screenshot, bool drawing) {
     const auto frame_of = [&](double seconds) {
       return std::lround(std::max(0.0, seconds) * plan.frame_rate);
     };
     if (!plan.camera.empty()) {
       views_.push_back({0, plan.camera});
     }
-    if (!plan.pictures.empty() && screenshot.empty()) {
+    if (drawing && !plan.pictures.empty() && screenshot.empty()) {
       Log::Warning("[DevRun] {0} asks for pictures: give --screenshot FILE to have them written",
                    plan.file);
     }
@@ -165,6 +166,17 @@ class ViewDirector {
   size_t next_picture_ = 0;
   long frame_ = 0;
 };
+
+// The camera rig's view by its run-file name, or null without a rig.
+json CameraReport(World& world) {
+  const game::CameraController* rig = world.FindComponent<game::CameraController>();
+  if (rig == nullptr) {
+    return nullptr;
+  }
+  const int view = rig->curr_cam;
+  constexpr int kViews = static_cast<int>(std::size(kDevRunCameraViews));
+  return view >= 0 && view < kViews ? json(kDevRunCameraViews[view]) : json(view);
+}
 
 }  // namespace
 
@@ -251,7 +263,7 @@ int RunDevRun(const CommandLine& options) {
       options.width != CommandLine().width || options.height != CommandLine().height;
   input.SetScreenSize(resized ? options.width : plan.screen_width,
                       resized ? options.height : plan.screen_height);
-  ViewDirector director(plan, game.headless ? std::string() : options.screenshot);
+  ViewDirector director(plan, game.headless ? std::string() : options.screenshot, !game.headless);
   std::unique_ptr<InputSystem> scripted;
 
   RunHooks hooks;
@@ -289,6 +301,7 @@ int RunDevRun(const CommandLine& options) {
         {"seconds", static_cast<double>(frames) / plan.frame_rate},
         {"exit_code", result},
         {"plane", PlaneReport(world)},
+        {"camera", CameraReport(world)},
     };
     json alerts = json::array();
     json log = json::array();

@@ -12,6 +12,7 @@
 //   "plane": null or {"object", "position": [x, y, z], "rotation": [x, y, z] (Euler degrees),
 //                     "speed", "altitude", "flying", "crashed", "throttle", "roll_input",
 //                     "pitch_input", "post_stall"},
+//   "camera": null or the camera rig's view ("exterior", "cockpit", "front", "top"),
 //   "alerts": [warning and error lines], "log": [{"level": "info|warning|error", "text"}]}
 // The plane is the first flight model in the world. Bytes of the log that are not UTF-8 are
 // written as U+FFFD.

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "aircraft/flight_controller.h"
+#include "aircraft/flight_display_link.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
 #include "cameras/cam_fixed.h"
@@ -35,6 +37,22 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::st
   EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
   EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
+
+// The interface as the rig sees it: what it was told about the instrument display.
+class RecordingDisplay : public FlightDisplayLink {
+ public:
+  void LowAltitude(bool) override {}
+  void LowSpeedAlert(bool) override {}
+  void HighAltitudeAlert(bool) override {}
+  void OutOfMapAlert(bool) override {}
+  void ShowLaunchButton(bool) override {}
+  void ShowRespawning(bool) override {}
+  bool AnyPanelActiveWithoutPausePanel() const override { return false; }
+  void ShowCalibratingTextFor2Seconds() override {}
+  void SetUpdateSliderThrottle(bool) override {}
+  void HUDVisibility(bool on) override { shown.push_back(on); }
+  std::vector<bool> shown;
+};
 
 class RigFixture : public ::testing::Test {
  protected:
@@ -315,6 +333,32 @@ TEST_F(RigFixture, FieldOfViewNarrowsOnlyWhenZoomedInTheChaseView) {
     Frames(240);
     EXPECT_NEAR(camera->field_of_view, c.settled, 1e-2f) << what;
   }
+}
+
+TEST_F(RigFixture, TheInterfaceShowsTheInstrumentDisplayInTheViewsThatHaveIt) {
+  auto* display = world.CreateObject("interface").AddComponent<RecordingDisplay>();
+  rig->uIManager = display;
+  rig->Init(vehicle);
+  EXPECT_EQ(display->shown, std::vector<bool>{false}) << "the chase view hides it";
+  const struct {
+    int view;
+    std::vector<bool> told;
+  } steps[] = {
+      {CameraController::kInterior, {false, true}},
+      {CameraController::kFixedFront, {false, true, true}},
+      // The top view leaves the display as the view before had it.
+      {CameraController::kFixedTop, {false, true, true}},
+      {CameraController::kExterior, {false, true, true, false}},
+  };
+  for (const auto& step : steps) {
+    Enter(step.view);
+    EXPECT_EQ(display->shown, step.told) << "view " << step.view;
+  }
+
+  world.Destroy(&display->GetObject());
+  Frames(1);
+  rig->InteriorCamera();
+  EXPECT_EQ(rig->InstrumentDisplayShown(), true) << "with the interface gone the view still runs";
 }
 
 TEST_F(RigFixture, ZoomTogglesAndIsRememberedAsUsed) {
