@@ -57,11 +57,12 @@ class CameraController : public GameplayCameraRig {
   void FixedFrontCamera();
   void FixedTopCamera();
   void RestoreLastCamera();
-  void FailCamera(Object* fail_vehicle);
+  void FailCamera(Object* fail_vehicle) override;
   void DisableEverything();
   static void RestrictPressed(bool is_down) { restrict_pressed = is_down; }
 
   bool ZoomUsed() const override { return zoom_used_; }
+  int CurrentView() const override { return curr_cam; }
   // What the rig last asked of the cockpit instrument display; empty before any view asked.
   std::optional<bool> InstrumentDisplayShown() const { return hud_shown_; }
 

@@ -219,6 +219,8 @@ TEST_F(RigFixture, CameraButtonCyclesChaseCockpitFrontAndDoesNothingFromTop) {
     Enter(c.from);
     rig->NextCamera();
     EXPECT_EQ(rig->curr_cam, c.to) << "from " << c.from;
+    // What the interface reads through the gameplay link.
+    EXPECT_EQ(static_cast<const GameplayCameraRig*>(rig)->CurrentView(), c.to);
   }
 }
 
@@ -450,7 +452,8 @@ TEST_F(RigFixture, FailAndWaitingViewsParkBesideThePlaneAndSwayWithinBounds) {
     if (c.waiting) {
       rig->IntroCameraMP(true);
     } else {
-      rig->FailCamera(&wreck);
+      // The interface's fail fade reaches the rig through the gameplay link.
+      static_cast<GameplayCameraRig*>(rig)->FailCamera(&wreck);
     }
     EXPECT_EQ(camera_object->Parent(), &anchor) << c.name;
     EXPECT_FALSE(rig->crashCamera) << c.name;
