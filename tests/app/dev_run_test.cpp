@@ -274,6 +274,58 @@ TEST_F(DevRunTest, TheRunsCameraViewsAreEnteredOnTheGameplayScene) {
   }
 }
 
+// The scripted input reaches the plane through the flight screen's own widgets and the desk
+// keys: a drag on the on-screen stick (bottom left, its centre 165 px from both edges on a
+// 1280x720 screen) or a held key steers.
+TEST_F(DevRunTest, TheFlightScreensStickAndTheDeskKeysSteerThePlane) {
+  struct Case {
+    const char* what;
+    json inputs;
+    float roll_sign, pitch_sign;
+  };
+  const Case cases[] = {
+      {"stick dragged right",
+       json::array({{{"time", 1.0}, {"touch", 0}, {"down", {165, 165}}},
+                    {{"time", 1.1}, {"touch", 0}, {"move", {275, 165}}}}),
+       1.0f, 0.0f},
+      {"stick dragged down",
+       json::array({{{"time", 1.0}, {"touch", 0}, {"down", {165, 165}}},
+                    {{"time", 1.1}, {"touch", 0}, {"move", {165, 55}}}}),
+       0.0f, -1.0f},
+      {"A held", json::array({{{"time", 1.0}, {"key", "A"}, {"down", true}}}), -1.0f, 0.0f},
+      {"W held", json::array({{{"time", 1.0}, {"key", "W"}, {"down", true}}}), 0.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json run = {
+        {"scene", "Gameplay"},
+        {"assets", KESTREL_ASSET_DIR},
+        {"overrides", json::array({{{"object", "MainGameplay"},
+                                    {"kind", "MainGameplay"},
+                                    {"fields",
+                                     {{"test_mode", true},
+                                      {"skip_tut", true},
+                                      {"test_map", 0},
+                                      {"test_mission", 1},
+                                      {"test_vehicle", 2}}}}})},
+        {"inputs", c.inputs},
+        {"seconds", 1.5},
+        {"report", Report().string()},
+    };
+    std::ofstream(dir_ / "steer.json") << run.dump();
+    ASSERT_EQ(Run((dir_ / "steer.json").string()), 0);
+    const json report = json::parse(std::ifstream(Report()));
+    const json& plane = report["plane"];
+    ASSERT_TRUE(plane.is_object()) << report.dump(2);
+    const float roll = plane["roll_input"].get<float>();
+    const float pitch = plane["pitch_input"].get<float>();
+    EXPECT_EQ(roll > 0.1f, c.roll_sign > 0.0f) << roll;
+    EXPECT_EQ(roll < -0.1f, c.roll_sign < 0.0f) << roll;
+    EXPECT_EQ(pitch > 0.1f, c.pitch_sign > 0.0f) << pitch;
+    EXPECT_EQ(pitch < -0.1f, c.pitch_sign < 0.0f) << pitch;
+  }
+}
+
 TEST(PicturePathTest, NamesThePictureAfterTheScreenshotBesideIt) {
   const struct {
     std::string screenshot, name, expected;
