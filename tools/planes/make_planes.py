@@ -27,7 +27,7 @@ TORQUE_STEP = 0.025
 # Fraction of the angular velocity the flight model takes away per second on an axis without input.
 DAMPING = 0.8
 # Degrees the chase view looks down from the plane's heading.
-CHASE_TILT = 7.0
+CHASE_TILT = 9.0
 # Degrees the cockpit view looks down from the plane's heading.
 COCKPIT_TILT = 4.0
 # Ground (10) and solid (13): what the low-altitude ray looks for.
@@ -199,6 +199,9 @@ def player_template(number, row):
                id="body")
 
     view_distance = round(8 + 0.6 * length, 2)
+    # The chase view stands back far enough that a long plane with its flames clears the flight
+    # screen's bottom bar.
+    chase_distance = round(8 + 0.9 * length, 2)
     boxes = collider_boxes(row)
     colliders = obj("Colliders", [comp("BoxCollider", **box) for box in boxes], id="colliders",
                     tag="Player", layer=PLAYER_LAYER)
@@ -224,7 +227,7 @@ def player_template(number, row):
             obj("ExtCameraPlacement", [], [
                 obj("ExtCameraMount", [], [
                     obj("CameraLookAtPoint", [], id="cam_look"),
-                ], position=[0, round(0.25 * view_distance, 3), -view_distance],
+                ], position=[0, round(0.25 * chase_distance, 3), -chase_distance],
                     rotation=[CHASE_TILT, 0, 0]),
             ], id="cam_ext_place"),
         ], id="cam_ext_pivot"),
