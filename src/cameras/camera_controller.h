@@ -7,7 +7,8 @@
 // to a second before the plane was destroyed, the fail view parked beside the wreck copy, and the
 // battle's waiting view parked beside the player's plane. Its late step runs before the view
 // scripts' (lower kind priority). Desk and pad: the wheel zooms, C or a pad's Y is the camera
-// button while the player has the controls.
+// button while the player has the controls. The instrument display is shown and hidden through
+// the interface `uIManager` (set by the scene); without it the rig only remembers what it asked.
 
 #include <optional>
 
