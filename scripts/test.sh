@@ -46,6 +46,17 @@ build/bin/kestrel --dev-run tools/dev-runs/carrier_launch.json --offscreen \
 echo "== offscreen gameplay scene"
 build/bin/kestrel --scene Gameplay --offscreen --frames 60 \
   --profile build/test-output/gameplay-profile.db --screenshot build/test-output/gameplay.png
+# A campaign mission on each map, pictured in the chase, cockpit, fixed front and fixed top views
+# with the flight screen (map<N>_mission_<view>.png); one map at 4:3 as well.
+for map in 0 1 2 3; do
+  echo "== offscreen mission on map ${map}"
+  build/bin/kestrel --dev-run "tools/dev-runs/map${map}_mission.json" --offscreen \
+    --profile "build/test-output/map${map}-profile.db" \
+    --screenshot "build/test-output/map${map}_mission.png"
+done
+echo "== offscreen mission on map 0 at 4:3"
+build/bin/kestrel --dev-run tools/dev-runs/map0_mission.json --offscreen --size 1024x768 \
+  --profile build/test-output/map0-4x3-profile.db --screenshot build/test-output/map0_mission_4x3.png
 
 # Any failure above has already stopped the script.
 echo "tests: ${passed} passed, 0 failed"

@@ -5,6 +5,7 @@
 // gameplay set-up asks of it; it sits here so the rig's library need not link the gameplay one.
 
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 
 namespace kestrel::game {
 
@@ -29,6 +30,13 @@ class GameplayCameraRig : public CameraRigLink {
   virtual void Init(Vehicle* player) = 0;
   // True: the battle's waiting view; false: back to the flight views.
   virtual void IntroCameraMP(bool on) = 0;
+  // The player has zoomed at least once (a tutorial step waits for it).
+  virtual bool ZoomUsed() const = 0;
+  // The current view: 0 chase, 1 cockpit, 2 fixed front, 3 fixed top (the interface shows the
+  // instrument display with its panels except in the chase view).
+  virtual int CurrentView() const = 0;
+  // The failed mission's view, parked beside the wreck copy `fail_vehicle` (null: it stays put).
+  virtual void FailCamera(Object* fail_vehicle) = 0;
 };
 
 }  // namespace kestrel::game

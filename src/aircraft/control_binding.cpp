@@ -1,6 +1,7 @@
 #include "aircraft/control_binding.h"
 
 #include "aircraft/control_buttons.h"
+#include "aircraft/control_launch.h"
 #include "aircraft/control_mapping.h"
 #include "aircraft/control_throttle.h"
 #include "platform/core/world.h"
@@ -33,6 +34,9 @@ void BindFlightControls(World& world, const ControlLinks& links) {
   for (ThrottleSlider* throttle : world.FindComponents<ThrottleSlider>()) {
     throttle->flight = links.flight;
     FillIfEmpty(throttle->uIManager, links.uIManager);
+  }
+  for (LaunchButton* launch : world.FindComponents<LaunchButton>()) {
+    launch->flight = links.flight;
   }
 }
 

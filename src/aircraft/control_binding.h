@@ -1,8 +1,9 @@
 #pragma once
 // Hands the plane being flown to the flight controls of a world: from then on the stick mapping,
-// every flight button and the throttle slider write into that plane's flight model and fire its
-// weapons directly. The camera rig, the interface and the thumb stick are given only to the
-// controls whose scene left them without one. Controls made later are not reached: bind again.
+// every flight button, the throttle slider and the take-off switch write into that plane's flight
+// model and fire its weapons directly. The camera rig, the interface and the thumb stick are given
+// only to the controls whose scene left them without one. Controls made later are not reached: bind
+// again.
 
 #include "aircraft/camera_rig_link.h"
 #include "aircraft/flight_controller.h"

@@ -5,6 +5,34 @@
 
 namespace kestrel::game {
 
+void InputButtons::OnStart() {
+  BindWidget();
+}
+
+void InputButtons::OnFrame() {
+  // The screen builds its interface at its own start, which may come after ours.
+  if (!listener_.Bound()) {
+    BindWidget();
+  }
+}
+
+void InputButtons::OnDestroy() {
+  listener_.Unbind();
+}
+
+void InputButtons::BindWidget() {
+  if (widget.empty()) {
+    return;
+  }
+  if (Widget* found = FindScreenWidget(screen, widget)) {
+    listener_.BindPress(*found, [this](bool down) { OnPress(down); });
+  } else if (ScreenBuilt(screen) && !warned_no_widget_) {
+    warned_no_widget_ = true;
+    Log::Warning("[InputButtons] object \"{0}\": no widget \"{1}\" in the interface",
+                 GetObject().Name(), widget);
+  }
+}
+
 void InputButtons::OnPress(bool isDown) {
   FlightController* plane = flight.Get();
   VehicleWeapons* guns = weapons.Get();

@@ -6,8 +6,13 @@
 //
 // The plane's flight model and weapons are handed over when the plane is flown (see
 // control_binding.h); the camera rig and the interface come from the scene or the same hand-over.
+// The button hears the press and release of the widget `widget` of the interface `screen` builds
+// (control_widget.h says how it is found); with no widget named it is driven by OnPress alone.
+
+#include <string>
 
 #include "aircraft/camera_rig_link.h"
+#include "aircraft/control_widget.h"
 #include "aircraft/flight_controller.h"
 #include "aircraft/flight_display_link.h"
 #include "aircraft/weapons_link.h"
@@ -19,6 +24,10 @@ namespace kestrel::game {
 class InputButtons : public Component {
  public:
   static constexpr float kRudderYaw = 0.25f;
+
+  void OnStart() override;
+  void OnFrame() override;
+  void OnDestroy() override;
 
   // Press with true, release with false.
   void OnPress(bool isDown);
@@ -42,9 +51,15 @@ class InputButtons : public Component {
   Handle<VehicleWeapons> weapons;
   Handle<CameraRigLink> cameraController;
   Handle<FlightDisplayLink> uIManager;
+  Handle<UiScreenComponent> screen;
+  std::string widget;
 
  private:
+  void BindWidget();
+
+  WidgetListener listener_;
   bool warned_no_plane_ = false;
+  bool warned_no_widget_ = false;
 };
 
 }  // namespace kestrel::game

@@ -6,6 +6,7 @@
 #include "core/play_state.h"
 #include "core/settings.h"
 #include "platform/core/log.h"
+#include "platform/input/input.h"
 #include "platform/math/scalar.h"
 
 namespace kestrel::game {
@@ -44,6 +45,50 @@ float TiltPitchStep(float magnitude) {
     return 0.004f;
   }
   return 0.005f;
+}
+
+float KeyAxis(const Input& input, Key positive, Key alt_positive, Key negative, Key alt_negative) {
+  float value = 0.0f;
+  if (input.GetKey(positive) || input.GetKey(alt_positive)) {
+    value += 1.0f;
+  }
+  if (input.GetKey(negative) || input.GetKey(alt_negative)) {
+    value -= 1.0f;
+  }
+  return value;
+}
+
+float PadAxis(const Input& input, GamepadAxis axis) {
+  float strongest = 0.0f;
+  for (int pad = 0; pad < Input::kMaxGamepads; ++pad) {
+    const float value = input.GetGamepadAxis(pad, axis);
+    if (std::isfinite(value) && std::abs(value) > NintendoController::kPadDeadZone &&
+        std::abs(value) > std::abs(strongest)) {
+      strongest = value;
+    }
+  }
+  return strongest;
+}
+
+bool PadButton(const Input& input, GamepadButton button) {
+  for (int pad = 0; pad < Input::kMaxGamepads; ++pad) {
+    if (input.GetGamepadButton(pad, button)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The keys' and the pad's stick, each axis in -1..1.
+Vector2 DeskStick() {
+  const Input* input = Input::Current();
+  if (input == nullptr) {
+    return {};
+  }
+  return {KeyAxis(*input, Key::kD, Key::kRight, Key::kA, Key::kLeft) +
+              PadAxis(*input, GamepadAxis::kLeftX),
+          KeyAxis(*input, Key::kW, Key::kUp, Key::kS, Key::kDown) +
+              PadAxis(*input, GamepadAxis::kLeftY)};
 }
 
 }  // namespace
@@ -89,6 +134,7 @@ void NintendoController::OnFrame() {
   if (plane->IsDown()) {
     return;
   }
+  MapDeskRudder(*plane);
   if (Settings::GetControlsMobile() == 0) {
     MapStick(*plane);
   } else {
@@ -96,19 +142,29 @@ void NintendoController::OnFrame() {
   }
 }
 
-void NintendoController::MapStick(FlightController& plane) {
-  const ThumbStick* stick = widgetJoystick.Get();
-  if (stick == nullptr) {
-    if (!warned_no_stick_) {
-      warned_no_stick_ = true;
-      Log::Warning("[NintendoController] thumb stick not available; roll and pitch held at 0");
-    }
-    plane.rollInput = 0.0f;
-    plane.pitchInput = 0.0f;
+void NintendoController::MapDeskRudder(FlightController& plane) {
+  const Input* input = Input::Current();
+  if (input == nullptr) {
     return;
   }
-  const float sx = stick->JoystickX();
-  const float sy = stick->JoystickY();
+  const bool left = input->GetKey(Key::kQ) || PadButton(*input, GamepadButton::kLeftShoulder);
+  const bool right = input->GetKey(Key::kE) || PadButton(*input, GamepadButton::kRightShoulder);
+  const int rudder = (right ? 1 : 0) - (left ? 1 : 0);
+  if (rudder != desk_rudder_) {
+    desk_rudder_ = rudder;
+    plane.yawInput = kRudderYaw * static_cast<float>(rudder);
+  }
+}
+
+void NintendoController::MapStick(FlightController& plane) {
+  const ThumbStick* stick = widgetJoystick.Get();
+  if (stick == nullptr && !warned_no_stick_) {
+    warned_no_stick_ = true;
+    Log::Warning("[NintendoController] thumb stick not available; only keys and pads steer");
+  }
+  const Vector2 desk = DeskStick();
+  const float sx = Clamp((stick != nullptr ? stick->JoystickX() : 0.0f) + desk.x, -1.0f, 1.0f);
+  const float sy = Clamp((stick != nullptr ? stick->JoystickY() : 0.0f) + desk.y, -1.0f, 1.0f);
   const float ax = std::abs(sx);
   const float ay = std::abs(sy);
   plane.rollInput = ax <= kStickDeadZone ? 0.0f : sx * sensitivity_ * StickStep(ax, kStickRollFine);

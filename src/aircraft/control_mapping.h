@@ -7,6 +7,12 @@
 //
 // The plane's flight model is handed over when the plane is flown (see control_binding.h); the
 // thumb stick and the interface come from the scene or from the same hand-over.
+//
+// At a desk the stick scheme also hears W/S or Up/Down (pitch), A/D or Left/Right (roll) and a
+// pad's left stick, added to the thumb stick before the response steps, so a key is a full
+// deflection. Q/E and a pad's shoulder buttons are the rudder buttons: yaw -0.25 or 0.25 from the
+// press, 0 from the release, written only when they change so an on-screen rudder button held
+// meanwhile is not undone.
 
 #include "aircraft/flight_controller.h"
 #include "aircraft/flight_display_link.h"
@@ -19,6 +25,9 @@ namespace kestrel::game {
 
 class NintendoController : public Component {
  public:
+  static constexpr float kRudderYaw = 0.25f;
+  static constexpr float kPadDeadZone = 0.1f;
+
   void OnStart() override;
   void OnFrame() override;
 
@@ -37,12 +46,14 @@ class NintendoController : public Component {
  private:
   void MapStick(FlightController& plane);
   void MapTilt(FlightController& plane);
+  void MapDeskRudder(FlightController& plane);
 
   float sensitivity_ = 1.0f;
   float gyro_deadzone_ = 0.05f;
   float gyro_curve_power_ = 1.0f;
   float gyro_low_pass_ = 1.0f;
   Vector2 gyro_filtered_;
+  int desk_rudder_ = 0;
   bool warned_no_plane_ = false;
   bool warned_no_stick_ = false;
 };

@@ -23,6 +23,9 @@ class FlightDisplayLink : public Component {
   virtual void ShowCalibratingTextFor2Seconds() = 0;
   // Whether the interface moves the throttle slider to follow the plane.
   virtual void SetUpdateSliderThrottle(bool update) = 0;
+  // Shows or hides the cockpit instrument display (the camera rig, with the view). An interface
+  // without that display has nothing to switch.
+  virtual void HUDVisibility(bool on) { (void)on; }
 };
 
 }  // namespace kestrel::game

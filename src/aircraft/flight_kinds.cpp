@@ -3,6 +3,7 @@
 #include "aircraft/carrier.h"
 #include "aircraft/carrier_model.h"
 #include "aircraft/control_buttons.h"
+#include "aircraft/control_launch.h"
 #include "aircraft/control_mapping.h"
 #include "aircraft/control_phone_tilt.h"
 #include "aircraft/control_throttle.h"
@@ -121,11 +122,19 @@ void RegisterFlightKinds() {
       .Field("recalibrate", &InputButtons::recalibrate)
       .Field("cameraController", &InputButtons::cameraController)
       .Field("uIManager", &InputButtons::uIManager)
+      .Field("screen", &InputButtons::screen)
+      .Field("widget", &InputButtons::widget)
       .Method("Press", &InputButtons::Press)
       .Method("Release", &InputButtons::Release);
 
   ComponentKinds::Register<ThrottleSlider>("ThrottleSlider")
-      .Field("uIManager", &ThrottleSlider::uIManager);
+      .Field("uIManager", &ThrottleSlider::uIManager)
+      .Field("screen", &ThrottleSlider::screen)
+      .Field("widget", &ThrottleSlider::widget);
+  ComponentKinds::Register<LaunchButton>("LaunchButton")
+      .Field("screen", &LaunchButton::screen)
+      .Field("widget", &LaunchButton::widget)
+      .Method("BtnLaunchTakeOff", &LaunchButton::BtnLaunchTakeOff);
 }
 
 }  // namespace kestrel::game

@@ -21,6 +21,9 @@ struct CommandLine {
   std::string profile;
   // Where the last frame goes as a PNG; empty writes none.
   std::string screenshot;
+  // The window's or offscreen image's size in pixels.
+  int width = 1280;
+  int height = 720;
   // A developer run file (see app/dev_run.h); empty for a normal run.
   std::string dev_run;
   // "host:port" of the room service's name server; empty uses a server inside the game.

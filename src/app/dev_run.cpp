@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -9,7 +10,7 @@
 #include "aircraft/flight_controller.h"
 #include "aircraft/vehicle.h"
 #include "app/game_app.h"
-#include "app/stand_ins.h"
+#include "cameras/camera_controller.h"
 #include "platform/core/component_kind.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -103,7 +104,104 @@ json PlaneReport(World& world) {
   };
 }
 
+// Seconds a view is entered before its picture, for the chase view and the field of view to
+// settle.
+constexpr double kPictureSettle = 0.5;
+
+// The views and pictures a run file asks for, frame by frame.
+class ViewDirector {
+ public:
+  // `screenshot` is empty in a run that draws nothing.
+  ViewDirector(const DevRunPlan& plan, const std::string& screenshot, bool drawing) {
+    const auto frame_of = [&](double seconds) {
+      return std::lround(std::max(0.0, seconds) * plan.frame_rate);
+    };
+    if (!plan.camera.empty()) {
+      views_.push_back({0, plan.camera});
+    }
+    if (drawing && !plan.pictures.empty() && screenshot.empty()) {
+      Log::Warning("[DevRun] {0} asks for pictures: give --screenshot FILE to have them written",
+                   plan.file);
+    }
+    for (const DevRunPicture& picture : plan.pictures) {
+      if (!picture.camera.empty()) {
+        views_.push_back({frame_of(picture.seconds - kPictureSettle), picture.camera});
+      }
+      if (!screenshot.empty()) {
+        pictures_.push_back({frame_of(picture.seconds), PicturePath(screenshot, picture.name)});
+      }
+    }
+    std::stable_sort(views_.begin(), views_.end(),
+                     [](const Due& a, const Due& b) { return a.frame < b.frame; });
+    std::stable_sort(pictures_.begin(), pictures_.end(),
+                     [](const Due& a, const Due& b) { return a.frame < b.frame; });
+  }
+
+  // After frame `frame` (counted from 1): enters the views due, each once the rig can.
+  void AfterFrame(World& world, long frame) {
+    frame_ = frame;
+    while (next_view_ < views_.size() && views_[next_view_].frame <= frame &&
+           EnterCameraView(world, views_[next_view_].what)) {
+      ++next_view_;
+    }
+  }
+
+  // The file for this frame's picture, or empty.
+  std::string PictureDue() {
+    if (next_picture_ < pictures_.size() && pictures_[next_picture_].frame <= frame_) {
+      return pictures_[next_picture_++].what;
+    }
+    return {};
+  }
+
+ private:
+  struct Due {
+    long frame;
+    std::string what;
+  };
+
+  std::vector<Due> views_;
+  std::vector<Due> pictures_;
+  size_t next_view_ = 0;
+  size_t next_picture_ = 0;
+  long frame_ = 0;
+};
+
+// The camera rig's view by its run-file name, or null without a rig.
+json CameraReport(World& world) {
+  const game::CameraController* rig = world.FindComponent<game::CameraController>();
+  if (rig == nullptr) {
+    return nullptr;
+  }
+  const int view = rig->curr_cam;
+  constexpr int kViews = static_cast<int>(std::size(kDevRunCameraViews));
+  return view >= 0 && view < kViews ? json(kDevRunCameraViews[view]) : json(view);
+}
+
 }  // namespace
+
+std::string PicturePath(const std::string& screenshot, const std::string& name) {
+  const std::filesystem::path base(screenshot);
+  const std::string extension = base.has_extension() ? base.extension().string() : ".png";
+  return (base.parent_path() / (base.stem().string() + "_" + name + extension)).string();
+}
+
+bool EnterCameraView(World& world, const std::string& view) {
+  game::CameraController* rig = world.FindComponent<game::CameraController>();
+  if (rig == nullptr || rig->player.Get() == nullptr) {
+    return false;
+  }
+  if (view == "cockpit") {
+    rig->InteriorCamera();
+  } else if (view == "front") {
+    rig->FixedFrontCamera();
+  } else if (view == "top") {
+    rig->FixedTopCamera();
+  } else {
+    rig->ExteriorCamera();
+  }
+  return true;
+}
 
 std::string ApplyOverrides(World& world, const std::vector<DevRunOverride>& overrides) {
   // Assets and templates named by overrides stay loaded while they are applied.
@@ -160,7 +258,12 @@ int RunDevRun(const CommandLine& options) {
   long frames = 0;
   bool overrides_applied = false;
   Input input;
-  input.SetScreenSize(plan.screen_width, plan.screen_height);
+  // A run drawn at another size places its script's touches on that screen.
+  const bool resized =
+      options.width != CommandLine().width || options.height != CommandLine().height;
+  input.SetScreenSize(resized ? options.width : plan.screen_width,
+                      resized ? options.height : plan.screen_height);
+  ViewDirector director(plan, game.headless ? std::string() : options.screenshot, !game.headless);
   std::unique_ptr<InputSystem> scripted;
 
   RunHooks hooks;
@@ -180,10 +283,13 @@ int RunDevRun(const CommandLine& options) {
     if (plan.scripted || game.headless) {
       scripted = std::make_unique<InputSystem>(world, input, plan.inputs);
     }
-    AddStandIns(world, !game.headless);
     return 0;
   };
-  hooks.after_frame = [&](World&) { return ++frames < budget || open_ended; };
+  hooks.after_frame = [&](World& world) {
+    director.AfterFrame(world, ++frames);
+    return frames < budget || open_ended;
+  };
+  hooks.picture = [&](World&) { return director.PictureDue(); };
   hooks.finish = [&](World& world, int result) {
     scripted.reset();
     if (!overrides_applied || plan.report.empty()) {
@@ -195,6 +301,7 @@ int RunDevRun(const CommandLine& options) {
         {"seconds", static_cast<double>(frames) / plan.frame_rate},
         {"exit_code", result},
         {"plane", PlaneReport(world)},
+        {"camera", CameraReport(world)},
     };
     json alerts = json::array();
     json log = json::array();

@@ -346,13 +346,71 @@ std::string ReadInputs(const json& inputs, const fs::path& run_file, DevRunPlan&
   return {};
 }
 
+constexpr const char* kViewChoice = "\"exterior\", \"cockpit\", \"front\" or \"top\"";
+
+bool CameraView(const json& value, std::string& out) {
+  if (!value.is_string()) {
+    return false;
+  }
+  const std::string name = value.get<std::string>();
+  if (std::find(std::begin(kDevRunCameraViews), std::end(kDevRunCameraViews), name) ==
+      std::end(kDevRunCameraViews)) {
+    return false;
+  }
+  out = name;
+  return true;
+}
+
+// Letters, digits, '-' and '_': a picture's name becomes part of a file name.
+bool PictureName(const json& value, std::string& out) {
+  if (!value.is_string()) {
+    return false;
+  }
+  const std::string name = value.get<std::string>();
+  const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+  });
+  if (name.empty() || !plain) {
+    return false;
+  }
+  out = name;
+  return true;
+}
+
+std::string ReadPictures(const json& pictures, DevRunPlan& plan) {
+  if (!pictures.is_array()) {
+    return "\"pictures\" must be an array";
+  }
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const json& entry = pictures[i];
+    const std::string at = "picture " + std::to_string(i) + ": ";
+    if (!entry.is_object()) {
+      return at + "must be an object";
+    }
+    DevRunPicture picture;
+    if (!entry.contains("seconds") || !IsSeconds(entry["seconds"], false)) {
+      return at + "\"seconds\" must be a number above 0, at most 86400";
+    }
+    picture.seconds = entry["seconds"].get<double>();
+    if (!entry.contains("name") || !PictureName(entry["name"], picture.name)) {
+      return at + "\"name\" must be letters, digits, - or _";
+    }
+    if (entry.contains("camera") && !CameraView(entry["camera"], picture.camera)) {
+      return at + "\"camera\" must be " + kViewChoice;
+    }
+    plan.pictures.push_back(std::move(picture));
+  }
+  return {};
+}
+
 std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
   const std::string where = path.string() + ": ";
   if (!file.is_object()) {
     return where + "must hold an object";
   }
-  static const char* const kKnown[] = {"scene",   "assets",     "overrides", "inputs",
-                                       "seconds", "frame_rate", "headless",  "report"};
+  static const char* const kKnown[] = {"scene",      "assets",   "overrides", "inputs", "seconds",
+                                       "frame_rate", "headless", "report",    "camera", "pictures"};
   for (const auto& [name, value] : file.items()) {
     if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) {
       return where + "unknown entry \"" + name + "\"";
@@ -409,6 +467,16 @@ std::string ReadPlan(const json& file, const fs::path& path, DevRunPlan& plan) {
       }
       plan.overrides.push_back(
           {entry["object"].get<std::string>(), entry["kind"].get<std::string>(), entry["fields"]});
+    }
+  }
+  if (file.contains("camera")) {
+    if (!CameraView(file["camera"], plan.camera)) {
+      return where + "\"camera\" must be " + kViewChoice;
+    }
+  }
+  if (file.contains("pictures")) {
+    if (std::string error = ReadPictures(file["pictures"], plan); !error.empty()) {
+      return where + error;
     }
   }
   if (file.contains("inputs")) {

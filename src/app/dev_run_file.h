@@ -15,7 +15,15 @@
 //                                                  goes on until the window closes
 //    "frame_rate": 60,                             frames per game second (1..1000, default 60)
 //    "headless": true,                             default true; false opens the window
-//    "report": "report.json"}                      where the report goes (default: none)
+//    "report": "report.json",                      where the report goes (default: none)
+//    "camera": "cockpit",                          the view the camera rig enters once the
+//                                                  plane is up: "exterior", "cockpit",
+//                                                  "front" or "top" (default: the rig's own)
+//    "pictures": [{"seconds": 3, "name": "top",    with --screenshot FILE: a picture at that
+//                  "camera": "top"}]}              game time, written beside FILE as
+//                                                  FILE's name + "_" + name (letters, digits,
+//                                                  - and _); with "camera" the rig enters that
+//                                                  view half a second before, so it settles
 // Overrides are applied as soon as the scene's objects are built, before their creation
 // callbacks, so OnCreate already sees them. In the fields, {"object": "Name"} and
 // {"component": "Name", "kind": "K"} name objects by name or path.
@@ -48,6 +56,17 @@ struct DevRunOverride {
   nlohmann::json fields;
 };
 
+// A picture taken during the run (see "pictures" above).
+struct DevRunPicture {
+  double seconds = 0.0;
+  std::string name;
+  // Empty: the view stays as it is.
+  std::string camera;
+};
+
+// The camera views a run may ask for, by the names run files use.
+inline constexpr const char* kDevRunCameraViews[] = {"exterior", "cockpit", "front", "top"};
+
 struct DevRunPlan {
   std::string file;
   std::string scene;
@@ -64,6 +83,9 @@ struct DevRunPlan {
   bool headless = true;
   // Empty: no report.
   std::string report;
+  // Empty: the rig's own view.
+  std::string camera;
+  std::vector<DevRunPicture> pictures;
 };
 
 struct DevRunLoad {

@@ -10,7 +10,6 @@
 #include "app/demo_view.h"
 #include "app/display.h"
 #include "app/registration.h"
-#include "app/stand_ins.h"
 #include "multiplayer/room_service.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/log.h"
@@ -30,8 +29,6 @@ namespace {
 
 constexpr const char* kStartScene = "Start";
 constexpr double kFrameLength = 1.0 / 60.0;
-constexpr int kDisplayWidth = 1280;
-constexpr int kDisplayHeight = 720;
 
 volatile std::sig_atomic_t g_stop_requested = 0;
 
@@ -123,6 +120,8 @@ int RunShowcase(const CommandLine& options) {
   demo.offscreen = options.offscreen;
   demo.frames = options.frames;
   demo.screenshot = options.screenshot;
+  demo.width = options.width;
+  demo.height = options.height;
   return RunDemoView(demo);
 }
 
@@ -157,7 +156,7 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
 
   std::unique_ptr<Display> display;
   if (!options.headless) {
-    display = Display::Open(world, options.offscreen, kDisplayWidth, kDisplayHeight);
+    display = Display::Open(world, options.offscreen, options.width, options.height);
     if (!display) {
       return 1;
     }
@@ -218,10 +217,6 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
         result = built_result;
         break;
       }
-      // A run that adds its own parts (the developer run) places the stand-ins itself.
-      if (!hooks.scene_ready && display && HasGameplay(world)) {
-        AddStandIns(world, true);
-      }
       if (hooks.scene_ready) {
         result = hooks.scene_ready(world);
         if (result != 0) {
@@ -237,6 +232,12 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
       if (last_frame && !options.screenshot.empty() &&
           !display->WriteScreenshot(options.screenshot)) {
         result = 1;
+      }
+      if (!start_load && hooks.picture) {
+        if (const std::string path = hooks.picture(world);
+            !path.empty() && !display->WriteScreenshot(path)) {
+          result = 1;
+        }
       }
       display->Present();
       if (display->QuitRequested()) {

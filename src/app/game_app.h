@@ -28,6 +28,9 @@ struct RunHooks {
   std::function<int(World&)> scene_ready;
   // After each frame once the scene is ready; false ends the run.
   std::function<bool(World&)> after_frame;
+  // After after_frame, in a run that draws: a file to write this frame's picture to as a PNG, or
+  // empty for none. A picture that cannot be written makes the run's exit code 1.
+  std::function<std::string(World&)> picture;
   // At the end of a run that got its scene, before the world quits; gets the run's exit code
   // and returns the one to use.
   std::function<int(World&, int)> finish;

@@ -133,6 +133,9 @@ void CameraController::AdjustArrows(int view) {
 
 void CameraController::ShowInstrumentDisplay(bool shown) {
   hud_shown_ = shown;
+  if (FlightDisplayLink* ui = uIManager.Get()) {
+    ui->HUDVisibility(shown);
+  }
 }
 
 void CameraController::ExteriorCamera() {

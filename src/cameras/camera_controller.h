@@ -7,11 +7,13 @@
 // to a second before the plane was destroyed, the fail view parked beside the wreck copy, and the
 // battle's waiting view parked beside the player's plane. Its late step runs before the view
 // scripts' (lower kind priority). Desk and pad: the wheel zooms, C or a pad's Y is the camera
-// button while the player has the controls.
+// button while the player has the controls. The instrument display is shown and hidden through
+// the interface `uIManager` (set by the scene); without it the rig only remembers what it asked.
 
 #include <optional>
 
 #include "aircraft/camera_rig_link.h"
+#include "aircraft/flight_display_link.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
 #include "cameras/cam_fixed.h"
@@ -56,12 +58,12 @@ class CameraController : public GameplayCameraRig {
   void FixedFrontCamera();
   void FixedTopCamera();
   void RestoreLastCamera();
-  void FailCamera(Object* fail_vehicle);
+  void FailCamera(Object* fail_vehicle) override;
   void DisableEverything();
   static void RestrictPressed(bool is_down) { restrict_pressed = is_down; }
 
-  // The player zoomed at least once (a tutorial step waits for it).
-  bool ZoomUsed() const { return zoom_used_; }
+  bool ZoomUsed() const override { return zoom_used_; }
+  int CurrentView() const override { return curr_cam; }
   // What the rig last asked of the cockpit instrument display; empty before any view asked.
   std::optional<bool> InstrumentDisplayShown() const { return hud_shown_; }
 
@@ -85,6 +87,8 @@ class CameraController : public GameplayCameraRig {
   Handle<CamTouchExt> cam_exterior;
   Handle<CamTouchInt> cam_interior;
   Handle<CamFixed> cam_fixed;
+  // The in-flight interface, which shows the cockpit instrument display in the views that have it.
+  Handle<FlightDisplayLink> uIManager;
 
  private:
   // Enables the script of `view` and disables the two others.

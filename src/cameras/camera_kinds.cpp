@@ -26,6 +26,7 @@ void RegisterCameraKinds() {
       .Field("cam_exterior", &CameraController::cam_exterior)
       .Field("cam_interior", &CameraController::cam_interior)
       .Field("cam_fixed", &CameraController::cam_fixed)
+      .Field("uIManager", &CameraController::uIManager)
       .Method("NextCamera", &CameraController::NextCamera)
       .Method("ExteriorCamera", &CameraController::ExteriorCamera)
       .Method("InteriorCamera", &CameraController::InteriorCamera)

@@ -81,6 +81,9 @@ void MainGameplay::OnFrame() {
     ParkOnSpawnPoint();
     doInitialVehiclePosition = false;
   }
+  if (const GameplayCameraRig* rig = cameraController.Get(); rig != nullptr && rig->ZoomUsed()) {
+    tutorialZoom = true;
+  }
   WaveProgression();
 }
 

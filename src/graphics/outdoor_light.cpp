@@ -1,5 +1,8 @@
 #include "graphics/outdoor_light.h"
 
+#include "platform/core/object.h"
+#include "platform/render/render_system.h"
+
 namespace kestrel::game {
 
 void UseDaySky(Camera& camera) {
@@ -16,6 +19,15 @@ void UseDaylight(RenderSettings& settings) {
   settings.fog.color = {0.76f, 0.9f, 0.97f, 1.0f};
   settings.fog.start = 1500.0f;
   settings.fog.end = 14000.0f;
+}
+
+void DaySky::OnCreate() {
+  if (Camera* camera = GetObject().GetComponent<Camera>()) {
+    UseDaySky(*camera);
+  }
+  if (RenderSystem* render = RenderSystem::Current()) {
+    UseDaylight(render->Settings());
+  }
 }
 
 }  // namespace kestrel::game

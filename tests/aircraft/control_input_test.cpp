@@ -10,9 +10,11 @@
 
 #include "aircraft/control_binding.h"
 #include "aircraft/control_buttons.h"
+#include "aircraft/control_launch.h"
 #include "aircraft/control_mapping.h"
 #include "aircraft/control_phone_tilt.h"
 #include "aircraft/control_throttle.h"
+#include "aircraft/control_widget.h"
 #include "aircraft/flight_controller.h"
 #include "aircraft/flight_kinds.h"
 #include "core/settings.h"
@@ -355,6 +357,72 @@ TEST_F(ControlFixture, LoopButtonStartsAndStopsTheEvasiveLoop) {
   EXPECT_FALSE(flight->PostStallRunning());
 }
 
+TEST_F(ControlFixture, DeskKeysAndPadStickAddToTheThumbStickBeforeTheSteps) {
+  struct Case {
+    const char* what;
+    Key key;
+    float pad_x, pad_y, stick_x;
+    float roll, pitch;
+  };
+  const float s = 1.2f;
+  const Case cases[] = {
+      {"W pitches up fully", Key::kW, 0.0f, 0.0f, 0.0f, 0.0f, s},
+      {"Down pitches down", Key::kDown, 0.0f, 0.0f, 0.0f, 0.0f, -s},
+      {"A rolls left", Key::kA, 0.0f, 0.0f, 0.0f, -s, 0.0f},
+      {"Right rolls right", Key::kRight, 0.0f, 0.0f, 0.0f, s, 0.0f},
+      {"pad half way takes the middle step", Key::kCount, 0.5f, -0.5f, 0.0f, 0.5f * 0.2f * s,
+       -0.5f * 0.2f * s},
+      {"pad inside its dead zone is nothing", Key::kCount, 0.08f, 0.0f, 0.0f, 0.0f, 0.0f},
+      {"key and stick together never pass full", Key::kD, 0.0f, 0.0f, 0.6f, s, 0.0f},
+  };
+  MakeMapping();
+  input.SetGamepadConnected(0, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.key != Key::kCount) {
+      input.PressKey(c.key);
+    }
+    input.SetGamepadAxis(0, GamepadAxis::kLeftX, c.pad_x);
+    input.SetGamepadAxis(0, GamepadAxis::kLeftY, c.pad_y);
+    stick->x = c.stick_x;
+    Frames(1);
+    EXPECT_NEAR(flight->rollInput, c.roll, 1e-6f);
+    EXPECT_NEAR(flight->pitchInput, c.pitch, 1e-6f);
+    if (c.key != Key::kCount) {
+      input.ReleaseKey(c.key);
+    }
+  }
+}
+
+TEST_F(ControlFixture, DeskRudderActsOnPressAndReleaseAndLeavesAHeldButtonAlone) {
+  MakeMapping();
+  InputButtons& right = MakeButton("right");
+  right.yawRight = true;
+
+  input.PressKey(Key::kQ);
+  Frames(1);
+  EXPECT_FLOAT_EQ(flight->yawInput, -0.25f);
+  Frames(3);
+  EXPECT_FLOAT_EQ(flight->yawInput, -0.25f) << "held, the key keeps its yaw";
+  input.ReleaseKey(Key::kQ);
+  Frames(1);
+  EXPECT_FLOAT_EQ(flight->yawInput, 0.0f);
+
+  right.OnPress(true);
+  Frames(3);
+  EXPECT_FLOAT_EQ(flight->yawInput, 0.25f) << "no key changed: the on-screen rudder holds";
+
+  input.SetGamepadConnected(0, true);
+  input.SetGamepadButton(0, GamepadButton::kLeftShoulder, true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(flight->yawInput, -0.25f) << "a pad's shoulder is a rudder button too";
+  input.PressKey(Key::kE);
+  Frames(1);
+  EXPECT_FLOAT_EQ(flight->yawInput, 0.0f) << "both rudders held cancel";
+  input.ReleaseKey(Key::kE);
+  input.SetGamepadButton(0, GamepadButton::kLeftShoulder, false);
+}
+
 // --- throttle slider ---------------------------------------------------------------------------
 
 class ThrottleTest : public ControlFixture {
@@ -399,6 +467,124 @@ TEST_F(ThrottleTest, ReleasedSliderCreepsBackPastTheBrake) {
   widget.SetValue(0.05f);
   Frames(10);
   EXPECT_FLOAT_EQ(widget.Value(), 0.05f) << "a held slider stays where the player holds it";
+}
+
+TEST_F(ThrottleTest, DeskKeysHoldTheSliderAndBrakeWhileHeld) {
+  widget.SetValue(0.2f);
+  Frames(1);
+  input.PressKey(Key::kLeftShift);
+  Frames(25);
+  EXPECT_NEAR(widget.Value(), 0.2f + 25 * 0.02f * ThrottleSlider::kDeskRate, 1e-5f);
+  EXPECT_FALSE(host.update_slider) << "held keys keep the interface off the slider";
+  input.ReleaseKey(Key::kLeftShift);
+  Frames(1);
+  EXPECT_TRUE(host.update_slider);
+
+  input.PressKey(Key::kRightControl);
+  Frames(50);
+  EXPECT_FLOAT_EQ(widget.Value(), 0.0f);
+  EXPECT_FLOAT_EQ(flight->throttleInput, 0.0f) << "held low, the slider does not creep back";
+  input.ReleaseKey(Key::kRightControl);
+  Frames(1);
+  EXPECT_GT(widget.Value(), 0.0f) << "released, it creeps back towards idle";
+
+  widget.SetValue(0.8f);
+  input.PressKey(Key::kB);
+  Frames(1);
+  EXPECT_FLOAT_EQ(flight->throttleInput, 0.0f);
+  EXPECT_FLOAT_EQ(widget.Value(), 0.8f) << "the brake leaves the slider where it was";
+  input.ReleaseKey(Key::kB);
+  Frames(1);
+  EXPECT_FLOAT_EQ(flight->throttleInput, 0.8f);
+}
+
+// --- take-off switch ----------------------------------------------------------------------------
+
+class LaunchTest : public ControlFixture {
+ protected:
+  LaunchTest() {
+    launch = world.CreateObject("launch").AddComponent<LaunchButton>();
+    Bind();
+  }
+  // Space pressed for one frame.
+  void TapSpace() {
+    input.PressKey(Key::kSpace);
+    Frames(1);
+    input.ReleaseKey(Key::kSpace);
+    input.BeginFrame();
+  }
+  LaunchButton* launch = nullptr;
+};
+
+TEST_F(LaunchTest, LaunchesOnlyAPlaneWaitingOnTheCatapultWhileControlsAreLive) {
+  struct Case {
+    const char* what;
+    bool flying, controls, launches;
+  };
+  const Case cases[] = {
+      // A launch cannot be undone, so the one that launches comes last.
+      {"already flying", true, true, false},
+      {"controls not yet handed over", false, false, false},
+      {"waiting on the catapult", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flight->isFlying = c.flying;
+    PlayState::controlsAvailable = c.controls;
+    TapSpace();
+    EXPECT_EQ(flight->PreTakeOff() || flight->TakingOff(), c.launches);
+    PlayState::controlsAvailable = true;
+  }
+}
+
+TEST_F(LaunchTest, ASecondPressDuringTheRunDoesNotRestartIt) {
+  flight->isFlying = false;
+  launch->BtnLaunchTakeOff();
+  ASSERT_TRUE(flight->PreTakeOff());
+  LogCapture capture;
+  launch->BtnLaunchTakeOff();
+  TapSpace();
+  EXPECT_TRUE(flight->PreTakeOff() || flight->TakingOff());
+}
+
+// --- widgets of the flight screen ---------------------------------------------------------------
+
+TEST(WidgetListenerTest, HearsItsWidgetUntilItGoesAndLeavesNothingBehind) {
+  Widget widget("btn_fire");
+  std::vector<bool> heard;
+  {
+    WidgetListener listener;
+    listener.BindPress(widget, [&](bool down) { heard.push_back(down); });
+    widget.on_press.Invoke(true);
+    widget.on_press.Invoke(false);
+    WidgetListener copy(listener);
+    EXPECT_FALSE(copy.Bound()) << "a copy binds to its own widget";
+    EXPECT_EQ(widget.on_press.Count(), 1u);
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  EXPECT_EQ(widget.on_press.Count(), 0u) << "a listener that is gone is never called";
+
+  WidgetListener click;
+  int clicks = 0;
+  click.BindClick(widget, [&] { ++clicks; });
+  click.BindClick(widget, [&] { ++clicks; });
+  widget.on_click.Invoke();
+  EXPECT_EQ(clicks, 1) << "binding again replaces the listener";
+}
+
+TEST(WidgetListenerTest, AWidgetThatGoesFirstIsLetGoSafely) {
+  auto widget = std::make_unique<Widget>("btn_fire");
+  WidgetListener listener;
+  listener.BindPress(*widget, [](bool) {});
+  widget.reset();
+  EXPECT_FALSE(listener.Bound());
+  listener.Unbind();
+}
+
+TEST(ScreenWidgetTest, NoScreenOrNoBuiltInterfaceFindsNothing) {
+  const Handle<UiScreenComponent> none;
+  EXPECT_EQ(FindScreenWidget(none, "btn_fire"), nullptr);
+  EXPECT_FALSE(ScreenBuilt(none));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -212,6 +213,36 @@ TEST_F(PlaneTemplatesTest, EveryPlaneCarriesThePartsAndLinksItsBehavioursLookUp)
     ASSERT_NE(rigid, nullptr);
     EXPECT_TRUE(rigid->never_sleep);
     EXPECT_GT(rigid->Mass(), 100.0f);
+  }
+}
+
+// The chase view sits on CameraLookAtPoint facing its way: it must be behind and above the plane
+// with the plane in sight, and swing round the plane when the view turns the placement pivot.
+TEST_F(PlaneTemplatesTest, TheChaseViewSitsBehindAndAboveThePlaneAndOrbitsRoundIt) {
+  for (int n = 0; n < kPlanes; ++n) {
+    SCOPED_TRACE(PlanePath(n));
+    Object* plane = Spawn(PlanePath(n));
+    ASSERT_NE(plane, nullptr);
+    const VehicleCameras* mounts = plane->GetComponent<VehicleCameras>();
+    ASSERT_NE(mounts, nullptr);
+    Object* look = mounts->CameraLookAtPoint.Get();
+    Object* placement = mounts->extCameraPlacement.Get();
+    ASSERT_NE(look, nullptr);
+    ASSERT_NE(placement, nullptr);
+    EXPECT_TRUE(look->IsChildOf(*placement));
+
+    const Transform& eye = look->GetTransform();
+    EXPECT_LT(eye.Position().z, -8.0f) << "behind the plane";
+    EXPECT_GT(eye.Position().y, 1.0f) << "above it";
+    const Vector3 to_plane = (plane->GetTransform().Position() - eye.Position()).Normalized();
+    EXPECT_GT(Vector3::Dot(to_plane, eye.Forward()), std::cos(20.0f * 3.14159265f / 180.0f))
+        << "the plane is near the middle of the picture";
+
+    const float distance = (eye.Position() - plane->GetTransform().Position()).Length();
+    placement->GetTransform().SetLocalEulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+    EXPECT_GT(std::abs(eye.Position().x), 0.8f * distance) << "a quarter turn swings it aside";
+    EXPECT_NEAR((eye.Position() - plane->GetTransform().Position()).Length(), distance, 1e-3f)
+        << "at the same distance";
   }
 }
 

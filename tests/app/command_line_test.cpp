@@ -26,6 +26,14 @@ TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
       {{"--dev-run"}, "--dev-run needs a value"},
       {{"--dev-run", "run.json", "--frames", "3"}, "takes its scene and length from its file"},
       {{"--dev-run", "run.json", "--scene", "Start"}, "takes its scene and length from its file"},
+      {{"--size", "1024x768"}, ""},
+      {{"--size"}, "--size needs a value"},
+      {{"--size", "1024"}, "WIDTHxHEIGHT"},
+      {{"--size", "1024x"}, "WIDTHxHEIGHT"},
+      {{"--size", "8x8"}, "each 16 to 8192"},
+      {{"--size", "99999x768"}, "WIDTHxHEIGHT"},
+      {{"--size", "-1024x768"}, "WIDTHxHEIGHT"},
+      {{"--size", "1024x768x2"}, "WIDTHxHEIGHT"},
   };
   for (const Case& c : cases) {
     CommandLineResult r = ParseCommandLine(c.args);
@@ -40,6 +48,11 @@ TEST(CommandLineTest, ParsesOptionsAndRejectsBadOnes) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 30);
   EXPECT_EQ(o.scene, "MainMenu");
+  EXPECT_EQ(o.width, 1280);
+  EXPECT_EQ(o.height, 720);
+  o = ParseCommandLine({"--size", "1024x768"}).options;
+  EXPECT_EQ(o.width, 1024);
+  EXPECT_EQ(o.height, 768);
 }
 
 }  // namespace

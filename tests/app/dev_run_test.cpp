@@ -158,6 +158,17 @@ TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
                                     {"fields", {{"throttle", "fast"}}}}})}},
        kDevRunBadOverride,
        "field \"throttle\""},
+      {{{"camera", "chase"}}, kDevRunBadFile, "\"camera\" must be \"exterior\""},
+      {{{"pictures", {{"seconds", 1}}}}, kDevRunBadFile, "\"pictures\" must be an array"},
+      {{{"pictures", json::array({{{"seconds", 0}, {"name", "a"}}})}},
+       kDevRunBadFile,
+       "picture 0: \"seconds\""},
+      {{{"pictures", json::array({{{"seconds", 1}, {"name", "../escape"}}})}},
+       kDevRunBadFile,
+       "picture 0: \"name\" must be letters"},
+      {{{"pictures", json::array({{{"seconds", 1}, {"name", "ok"}, {"camera", 2}}})}},
+       kDevRunBadFile,
+       "picture 0: \"camera\" must be"},
       {{{"scene", "NoSuchScene"}}, 1, "NoSuchScene"},
   };
   for (const Case& c : cases) {
@@ -179,7 +190,7 @@ TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
 
 // The game's own gameplay scene on the shipped content: the controller's test fields (seen at its
 // creation) pick a carrier mission and a plane, and scripted keys launch it from the catapult
-// and open the throttle, through the desk controls that stand in for the flight interface.
+// and open the throttle, through the game's own controls as a person's keys would.
 TEST_F(DevRunTest, TestFieldsStartACarrierMissionThatTheScriptedKeysLaunch) {
   json run = {
       {"scene", "Gameplay"},
@@ -222,6 +233,111 @@ TEST_F(DevRunTest, RelativePathsAreReadBesideTheRunFile) {
   ASSERT_EQ(load.plan.overrides.size(), 1u);
   EXPECT_EQ(load.plan.overrides[0].kind, "FlightController");
   EXPECT_FALSE(load.plan.inputs.Finished());
+}
+
+// The rig enters the run's view once the plane is up, then each picture's view before its time;
+// a run without a display takes no pictures but still changes the views.
+TEST_F(DevRunTest, TheRunsCameraViewsAreEnteredOnTheGameplayScene) {
+  struct Case {
+    json changes;
+    std::string view;
+  };
+  const Case cases[] = {
+      {{{"camera", "cockpit"}}, "cockpit"},
+      {{{"camera", "top"},
+        {"pictures", json::array({{{"seconds", 2}, {"name", "front"}, {"camera", "front"}}})}},
+       "front"},
+      {json::object(), "exterior"},
+  };
+  for (const Case& c : cases) {
+    json run = {
+        {"scene", "Gameplay"},
+        {"assets", KESTREL_ASSET_DIR},
+        {"overrides", json::array({{{"object", "MainGameplay"},
+                                    {"kind", "MainGameplay"},
+                                    {"fields",
+                                     {{"test_mode", true},
+                                      {"skip_tut", true},
+                                      {"test_map", 1},
+                                      {"test_mission", 1},
+                                      {"test_vehicle", 3}}}}})},
+        {"seconds", 2.5},
+        {"report", Report().string()},
+    };
+    run.merge_patch(c.changes);
+    std::ofstream(dir_ / "views.json") << run.dump();
+    ASSERT_EQ(Run((dir_ / "views.json").string()), 0) << c.changes.dump();
+    const json report = json::parse(std::ifstream(Report()));
+    EXPECT_EQ(report["camera"], c.view) << c.changes.dump();
+    EXPECT_FALSE(AnyContains(report["alerts"], "no widget")) << report["alerts"].dump(2);
+    EXPECT_FALSE(AnyContains(report["alerts"], "asks for pictures")) << "headless: no pictures";
+  }
+}
+
+// The scripted input reaches the plane through the flight screen's own widgets and the desk
+// keys: a drag on the on-screen stick (bottom left, its centre 165 px from both edges on a
+// 1280x720 screen) or a held key steers.
+TEST_F(DevRunTest, TheFlightScreensStickAndTheDeskKeysSteerThePlane) {
+  struct Case {
+    const char* what;
+    json inputs;
+    float roll_sign, pitch_sign;
+  };
+  const Case cases[] = {
+      {"stick dragged right",
+       json::array({{{"time", 1.0}, {"touch", 0}, {"down", {165, 165}}},
+                    {{"time", 1.1}, {"touch", 0}, {"move", {275, 165}}}}),
+       1.0f, 0.0f},
+      {"stick dragged down",
+       json::array({{{"time", 1.0}, {"touch", 0}, {"down", {165, 165}}},
+                    {{"time", 1.1}, {"touch", 0}, {"move", {165, 55}}}}),
+       0.0f, -1.0f},
+      {"A held", json::array({{{"time", 1.0}, {"key", "A"}, {"down", true}}}), -1.0f, 0.0f},
+      {"W held", json::array({{{"time", 1.0}, {"key", "W"}, {"down", true}}}), 0.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json run = {
+        {"scene", "Gameplay"},
+        {"assets", KESTREL_ASSET_DIR},
+        {"overrides", json::array({{{"object", "MainGameplay"},
+                                    {"kind", "MainGameplay"},
+                                    {"fields",
+                                     {{"test_mode", true},
+                                      {"skip_tut", true},
+                                      {"test_map", 0},
+                                      {"test_mission", 1},
+                                      {"test_vehicle", 2}}}}})},
+        {"inputs", c.inputs},
+        {"seconds", 1.5},
+        {"report", Report().string()},
+    };
+    std::ofstream(dir_ / "steer.json") << run.dump();
+    ASSERT_EQ(Run((dir_ / "steer.json").string()), 0);
+    const json report = json::parse(std::ifstream(Report()));
+    const json& plane = report["plane"];
+    ASSERT_TRUE(plane.is_object()) << report.dump(2);
+    const float roll = plane["roll_input"].get<float>();
+    const float pitch = plane["pitch_input"].get<float>();
+    EXPECT_EQ(roll > 0.1f, c.roll_sign > 0.0f) << roll;
+    EXPECT_EQ(roll < -0.1f, c.roll_sign < 0.0f) << roll;
+    EXPECT_EQ(pitch > 0.1f, c.pitch_sign > 0.0f) << pitch;
+    EXPECT_EQ(pitch < -0.1f, c.pitch_sign < 0.0f) << pitch;
+  }
+}
+
+TEST(PicturePathTest, NamesThePictureAfterTheScreenshotBesideIt) {
+  const struct {
+    std::string screenshot, name, expected;
+  } cases[] = {
+      {"out/run.png", "top", "out/run_top.png"},
+      {"run.png", "cockpit", "run_cockpit.png"},
+      {"out/run", "front", "out/run_front.png"},
+      {"/tmp/a.b/shot.png", "x", "/tmp/a.b/shot_x.png"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PicturePath(c.screenshot, c.name), c.expected) << c.screenshot;
+  }
 }
 
 }  // namespace

@@ -132,6 +132,14 @@ TEST_F(ExamplesTest, TheReadmeCommandLinesRun) {
   EXPECT_GT(ColoursOfScene("FlightInterface"), 16u);
   EXPECT_GT(ColoursOfScene("Gameplay"), 64u) << "the mission must be seen, not a blank screen";
 
+  // The mission run of each map reads as the README gives it.
+  for (int map = 0; map < 4; ++map) {
+    const fs::path file =
+        kProject / "tools" / "dev-runs" / ("map" + std::to_string(map) + "_mission.json");
+    EXPECT_EQ(LoadDevRun(file.string()).error, "") << file;
+  }
+  EXPECT_NE(readme.find("tools/dev-runs/map<N>_mission.json"), std::string::npos);
+
   // The carrier mission, read where the README points and with its content folder as given.
   const fs::path mission = kProject / "tools" / "dev-runs" / "carrier_mission.json";
   DevRunLoad load = LoadDevRun(mission.string());

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "aircraft/flight_controller.h"
+#include "aircraft/flight_display_link.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/vehicle_cameras.h"
 #include "cameras/cam_fixed.h"
@@ -35,6 +37,22 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::st
   EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
   EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
+
+// The interface as the rig sees it: what it was told about the instrument display.
+class RecordingDisplay : public FlightDisplayLink {
+ public:
+  void LowAltitude(bool) override {}
+  void LowSpeedAlert(bool) override {}
+  void HighAltitudeAlert(bool) override {}
+  void OutOfMapAlert(bool) override {}
+  void ShowLaunchButton(bool) override {}
+  void ShowRespawning(bool) override {}
+  bool AnyPanelActiveWithoutPausePanel() const override { return false; }
+  void ShowCalibratingTextFor2Seconds() override {}
+  void SetUpdateSliderThrottle(bool) override {}
+  void HUDVisibility(bool on) override { shown.push_back(on); }
+  std::vector<bool> shown;
+};
 
 class RigFixture : public ::testing::Test {
  protected:
@@ -201,6 +219,8 @@ TEST_F(RigFixture, CameraButtonCyclesChaseCockpitFrontAndDoesNothingFromTop) {
     Enter(c.from);
     rig->NextCamera();
     EXPECT_EQ(rig->curr_cam, c.to) << "from " << c.from;
+    // What the interface reads through the gameplay link.
+    EXPECT_EQ(static_cast<const GameplayCameraRig*>(rig)->CurrentView(), c.to);
   }
 }
 
@@ -317,6 +337,32 @@ TEST_F(RigFixture, FieldOfViewNarrowsOnlyWhenZoomedInTheChaseView) {
   }
 }
 
+TEST_F(RigFixture, TheInterfaceShowsTheInstrumentDisplayInTheViewsThatHaveIt) {
+  auto* display = world.CreateObject("interface").AddComponent<RecordingDisplay>();
+  rig->uIManager = display;
+  rig->Init(vehicle);
+  EXPECT_EQ(display->shown, std::vector<bool>{false}) << "the chase view hides it";
+  const struct {
+    int view;
+    std::vector<bool> told;
+  } steps[] = {
+      {CameraController::kInterior, {false, true}},
+      {CameraController::kFixedFront, {false, true, true}},
+      // The top view leaves the display as the view before had it.
+      {CameraController::kFixedTop, {false, true, true}},
+      {CameraController::kExterior, {false, true, true, false}},
+  };
+  for (const auto& step : steps) {
+    Enter(step.view);
+    EXPECT_EQ(display->shown, step.told) << "view " << step.view;
+  }
+
+  world.Destroy(&display->GetObject());
+  Frames(1);
+  rig->InteriorCamera();
+  EXPECT_EQ(rig->InstrumentDisplayShown(), true) << "with the interface gone the view still runs";
+}
+
 TEST_F(RigFixture, ZoomTogglesAndIsRememberedAsUsed) {
   rig->Init(vehicle);
   EXPECT_FALSE(rig->ZoomUsed());
@@ -406,7 +452,8 @@ TEST_F(RigFixture, FailAndWaitingViewsParkBesideThePlaneAndSwayWithinBounds) {
     if (c.waiting) {
       rig->IntroCameraMP(true);
     } else {
-      rig->FailCamera(&wreck);
+      // The interface's fail fade reaches the rig through the gameplay link.
+      static_cast<GameplayCameraRig*>(rig)->FailCamera(&wreck);
     }
     EXPECT_EQ(camera_object->Parent(), &anchor) << c.name;
     EXPECT_FALSE(rig->crashCamera) << c.name;

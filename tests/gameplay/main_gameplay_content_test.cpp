@@ -2,14 +2,17 @@
 
 #include "aircraft/carrier.h"
 #include "aircraft/flight_controller.h"
+#include "cameras/camera_kinds.h"
 #include "enemies/enemy.h"
 #include "gameplay/terrain.h"
+#include "graphics/graphics_kinds.h"
 #include "main_gameplay_test_support.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_module.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/template_file.h"
 #include "platform/ui/ui_screen_component.h"
+#include "ui/flight/flight_interface_kinds.h"
 
 namespace kestrel::game::testing {
 namespace {
@@ -25,6 +28,10 @@ class MainGameplayContentTest : public MainGameplayTest {
     RegisterAudio();
     RegisterAnimation();
     RegisterUiComponents();
+    // The scene's camera rig, daylight and flight screen.
+    RegisterGraphicsKinds();
+    RegisterCameraKinds();
+    RegisterFlightInterfaceKinds();
     scenes_.reset();
     Resources::SetRoot(KESTREL_ASSET_DIR);
     scenes_ = std::make_unique<SceneManager>(world_);

@@ -76,6 +76,10 @@ class FakeCameraRig : public GameplayCameraRig {
   void Zoom(bool) override {}
   void NextCamera() override {}
   void SetExteriorCamPressed(bool) override {}
+  bool ZoomUsed() const override { return zoom_used; }
+  int CurrentView() const override { return 0; }
+  void FailCamera(Object*) override {}
+  bool zoom_used = false;
 };
 
 class FakeCinematic : public GameplayCinematic {

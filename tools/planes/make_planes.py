@@ -26,6 +26,10 @@ PLANE_MASS = 1000.0
 TORQUE_STEP = 0.025
 # Fraction of the angular velocity the flight model takes away per second on an axis without input.
 DAMPING = 0.8
+# Degrees the chase view looks down from the plane's heading.
+CHASE_TILT = 9.0
+# Degrees the cockpit view looks down from the plane's heading.
+COCKPIT_TILT = 4.0
 # Ground (10) and solid (13): what the low-altitude ray looks for.
 GROUND_MASK = (1 << 10) | (1 << 13)
 
@@ -174,8 +178,11 @@ def player_template(number, row):
         ], id="cockpit_cap"),
         obj("Cockpit", [comp("MeshRenderer")], [
             obj("Pilot", [comp("MeshRenderer")], id="pilot"),
+            # The pilot's eyes, a little behind the hidden head and looking down past the
+            # nose so the cockpit's rim and the nose frame the view.
             obj("InteriorCamera", [], id="cam_interior",
-                position=[0, 0.3 * half_h + 0.45, -0.02 * length]),
+                position=[0, round(0.3 * half_h + 0.42, 3), round(-0.02 * length - 0.1, 3)],
+                rotation=[COCKPIT_TILT, 0, 0]),
         ], id="cockpit"),
         *exhausts(row, effects=True),
         *vapours(),
@@ -192,6 +199,9 @@ def player_template(number, row):
                id="body")
 
     view_distance = round(8 + 0.6 * length, 2)
+    # The chase view stands back far enough that a long plane with its flames clears the flight
+    # screen's bottom bar.
+    chase_distance = round(8 + 0.9 * length, 2)
     boxes = collider_boxes(row)
     colliders = obj("Colliders", [comp("BoxCollider", **box) for box in boxes], id="colliders",
                     tag="Player", layer=PLAYER_LAYER)
@@ -208,11 +218,19 @@ def player_template(number, row):
             rotation=[70, 0, 0]),
         obj("FrontCamera", [], id="cam_front", position=[0, 0.8, 0.5 * length + 5],
             rotation=[5, 180, 0]),
+        # The chase view sits on CameraLookAtPoint and looks the way it faces. Its parent is the
+        # place behind and above the plane, tilted down a little so the plane sits just below
+        # the middle of the picture; that hangs from ExtCameraPlacement at the plane's centre,
+        # which the view turns to swing round the plane. The view moves CameraLookAtPoint back
+        # along its parent's axis with the throttle.
         obj("ExtCameraPivot", [], [
-            obj("ExtCameraPlacement", [], id="cam_ext_place",
-                position=[0, 0.25 * view_distance, -view_distance]),
+            obj("ExtCameraPlacement", [], [
+                obj("ExtCameraMount", [], [
+                    obj("CameraLookAtPoint", [], id="cam_look"),
+                ], position=[0, round(0.25 * chase_distance, 3), -chase_distance],
+                    rotation=[CHASE_TILT, 0, 0]),
+            ], id="cam_ext_place"),
         ], id="cam_ext_pivot"),
-        obj("CameraLookAtPoint", [], id="cam_look", position=[0, 1.0, 0.25 * length]),
     ]
     effects = [
         obj("Arrows3D", [], id="arrows", position=[0, 2.5, 0.5 * length + 8]),
