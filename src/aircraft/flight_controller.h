@@ -176,7 +176,6 @@ class FlightController : public Component, public ContactListener {
   Handle<ParticleSystem> mid_vapor_r;
   // The in-flight interface's throttle slider, hidden on a carrier start and shown at the
   // hand-over; set by whoever builds the interface.
-  Handle<Object> slider_throttle;
 
  private:
   void ApplyTorque(float dt);

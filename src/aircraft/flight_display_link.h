@@ -15,6 +15,8 @@ class FlightDisplayLink : public Component {
   virtual void HighAltitudeAlert(bool on) = 0;
   virtual void OutOfMapAlert(bool on) = 0;
   virtual void ShowLaunchButton(bool shown) = 0;
+  // The throttle slider, hidden on the carrier's deck and shown once the plane flies.
+  virtual void ShowThrottleSlider(bool shown) = 0;
   // True: the respawn notice shown and the four flight panels hidden, without animation;
   // false: the reverse.
   virtual void ShowRespawning(bool respawning) = 0;

@@ -69,7 +69,6 @@ void RegisterFlightKinds() {
       .Field("wing_vapor_r", &FlightController::wing_vapor_r)
       .Field("mid_vapor_l", &FlightController::mid_vapor_l)
       .Field("mid_vapor_r", &FlightController::mid_vapor_r)
-      .Field("slider_throttle", &FlightController::slider_throttle)
       .Method("Launch", &FlightController::Launch);
 
   ComponentKinds::Register<JetVFX>("JetVFX")

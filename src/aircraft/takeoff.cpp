@@ -102,8 +102,8 @@ void FlightController::HandOver() {
 
   isFlying = true;
   take_off_ = false;
-  if (Object* slider = slider_throttle.Get()) {
-    slider->SetActive(true);
+  if (FlightDisplayLink* display = Display()) {
+    display->ShowThrottleSlider(true);
   } else {
     Log::Warning("[FlightController] throttle slider not available for {0}; nothing to show",
                  plane.Name());

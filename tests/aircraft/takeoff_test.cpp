@@ -118,9 +118,6 @@ class TakeOffTest : public ::testing::Test, public kestrel::testing::FlightSky {
       flight->animator_landinggear = MakeAnimator(gear, "landing_gear");
       flight->animator_exhaust = MakeAnimator(nozzle, "exhaust_flaps");
     }
-    slider = &world.CreateObject("slider_throttle");
-    slider->SetActive(false);
-    flight->slider_throttle = slider;
     flight->Init();
     return *flight;
   }
@@ -147,7 +144,6 @@ class TakeOffTest : public ::testing::Test, public kestrel::testing::FlightSky {
   ParticleSystem* smoke = nullptr;
   JetVFX* jet = nullptr;
   AudioSource* engine = nullptr;
-  Object* slider = nullptr;
 };
 
 TEST_F(TakeOffTest, LaunchSpoolsUpRunsTheCatapultAndHandsOverToFreeFlight) {
@@ -223,7 +219,7 @@ TEST_F(TakeOffTest, LaunchSpoolsUpRunsTheCatapultAndHandsOverToFreeFlight) {
   EXPECT_NEAR(Vector3::Dot(handed->Velocity(), nose), FlightController::kHandOverSpeed, 1.0f);
   EXPECT_FALSE(gear_down->ActiveSelf());
   EXPECT_TRUE(gear_up->ActiveSelf());
-  EXPECT_TRUE(slider->ActiveSelf());
+  EXPECT_EQ(host.throttle_slider, std::vector<bool>{true});
 
   // Free flight: the flight model now drives the handed with full throttle.
   const Vector3 handed_over = PlanePosition(flight);
@@ -292,7 +288,6 @@ TEST_F(TakeOffTest, WithoutTheInterfaceTheTakeOffStillFliesAndSaysWhatWasSkipped
   AircraftCarrier* carrier = MakeCarrier();
   ASSERT_NE(carrier, nullptr);
   FlightController& flight = MakePlane();
-  flight.slider_throttle = Handle<Object>();
   PlaceOnCatapult(flight, *carrier);
   LogCapture capture;
   flight.Launch();

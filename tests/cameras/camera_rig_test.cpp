@@ -46,6 +46,7 @@ class RecordingDisplay : public FlightDisplayLink {
   void HighAltitudeAlert(bool) override {}
   void OutOfMapAlert(bool) override {}
   void ShowLaunchButton(bool) override {}
+  void ShowThrottleSlider(bool) override {}
   void ShowRespawning(bool) override {}
   bool AnyPanelActiveWithoutPausePanel() const override { return false; }
   void ShowCalibratingTextFor2Seconds() override {}

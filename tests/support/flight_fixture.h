@@ -56,6 +56,7 @@ struct FlightRecord {
   std::vector<bool> high_altitude;
   std::vector<bool> out_of_map;
   std::vector<bool> launch_button;
+  std::vector<bool> throttle_slider;
   int high_altitude_voice = 0;
   std::vector<std::string> radio_texts;
   bool update_slider = true;
@@ -100,6 +101,7 @@ class FakeFlightDisplay : public game::FlightDisplayLink {
   void HighAltitudeAlert(bool on) override { record->high_altitude.push_back(on); }
   void OutOfMapAlert(bool on) override { record->out_of_map.push_back(on); }
   void ShowLaunchButton(bool shown) override { record->launch_button.push_back(shown); }
+  void ShowThrottleSlider(bool shown) override { record->throttle_slider.push_back(shown); }
   void ShowRespawning(bool respawning) override { record->respawning_shown = respawning; }
   bool AnyPanelActiveWithoutPausePanel() const override { return record->panel_up; }
   void ShowCalibratingTextFor2Seconds() override { record->calls.push_back("calibrating text"); }

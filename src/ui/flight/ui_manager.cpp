@@ -207,9 +207,11 @@ void UIManager::Refresh(double game_time, float game_dt) {
     SetText("val_speed", std::to_string(DisplayedSpeed(plane->Speed(), kmh)));
     SetText("val_altitude", std::to_string(DisplayedSpeed(plane->Altitude(), true)));
     SetText("val_throttle", std::to_string(DisplayedSpeed(plane->throttle * 100.0f, true)) + "%");
+    // The slider shows the throttle asked for, not the engine's lagging response: the throttle
+    // control reads the slider back into the plane, and the lag would pull it down each frame.
     if (updateSliderThrottle) {
       if (auto* slider = dynamic_cast<Slider*>(Find("slider_throttle"))) {
-        slider->SetValue(plane->throttle);
+        slider->SetValue(plane->throttleInput);
       }
     }
   }
@@ -583,6 +585,10 @@ void UIManager::Show250Container() {
     tween->ResetToBeginning();
     tween->PlayForward();
   }
+}
+
+void UIManager::ShowThrottleSlider(bool shown) {
+  SetActive("slider_throttle", shown);
 }
 
 void UIManager::ShowLaunchButton(bool shown) {

@@ -118,6 +118,7 @@ class UIManager : public GameplayInterface {
   void HighAltitudeAlert(bool on) override;
   void OutOfMapAlert(bool on) override;
   void ShowLaunchButton(bool shown) override;
+  void ShowThrottleSlider(bool shown) override;
   void ShowRespawning(bool respawning) override;
   bool AnyPanelActiveWithoutPausePanel() const override;
   void ShowCalibratingTextFor2Seconds() override;
