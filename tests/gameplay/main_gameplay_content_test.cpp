@@ -13,6 +13,7 @@
 #include "platform/scene/template_file.h"
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/flight_interface_kinds.h"
+#include "ui/markers/marker_kinds.h"
 
 namespace kestrel::game::testing {
 namespace {
@@ -32,6 +33,7 @@ class MainGameplayContentTest : public MainGameplayTest {
     RegisterGraphicsKinds();
     RegisterCameraKinds();
     RegisterFlightInterfaceKinds();
+    RegisterMarkerKinds();
     scenes_.reset();
     Resources::SetRoot(KESTREL_ASSET_DIR);
     scenes_ = std::make_unique<SceneManager>(world_);
