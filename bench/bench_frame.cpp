@@ -32,6 +32,7 @@
 #include "platform/render/image.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/ui_screen_component.h"
+#include "support/plane_and_markers_gameplay.h"
 #include "support/sortie.h"
 #include "ui/flight/flight_interface_kinds.h"
 #include "ui/flight/ui_manager.h"
@@ -83,27 +84,6 @@ Summary Summarise(std::vector<double> samples) {
   return s;
 }
 
-// What the enemies and the floating widgets ask of the gameplay controller: the plane and the
-// flight screen's markers.
-class BenchGameplay : public game::EnemyGameplayLink {
- public:
-  void TargetEliminated() override {}
-  void AddPoints(int) override {}
-  Object* PlayerPlane() const override { return player.Get(); }
-  Object* CurrentPlane() const override { return player.Get(); }
-  std::optional<int> LocalActorNumber() const override { return std::nullopt; }
-  void AddMultiplayerKill() override {}
-  Object* BotSpawnPoint(int) const override { return nullptr; }
-  void ShowBotHealth(int, float) override {}
-  void AddPointsToTeamEnemy(int) override {}
-  void UnlockAchievement(int) override {}
-  Object* ExplosionDecal() const override { return nullptr; }
-  game::EnemyMarkers* Markers() const override { return markers.Get(); }
-
-  ObjectHandle player;
-  Handle<game::EnemyMarkers> markers;
-};
-
 // The chase camera and the light of the map's outdoor scene.
 Camera& SetUpView(World& world, RenderSystem& render) {
   Object& eye = world.CreateObject("Bench Camera");
@@ -128,7 +108,7 @@ FlightScreen SetUpFlightScreen(testing::Sortie& sortie, Camera& camera) {
   World& world = sortie.GetWorld();
   Object* player = sortie.Player();
   Object& controller = world.CreateObject(game::EnemyGameplayLink::kObjectName);
-  auto* gameplay = controller.AddComponent<BenchGameplay>();
+  auto* gameplay = controller.AddComponent<testing::PlaneAndMarkersGameplay>();
   gameplay->player = player->Handle();
 
   Object& hud = world.CreateObject("FlightInterface");

@@ -43,6 +43,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
 #include "support/flight_fixture.h"
+#include "support/model_picture.h"
 #include "support/offscreen_gl.h"
 #include "support/plane_kinds.h"
 
@@ -433,32 +434,11 @@ class PlanePictureTest : public PlaneTemplatesTest {
   // A 1280 x 720 picture against a plain sky, kept as planes/<name>.png.
   static std::optional<Image> Picture(CameraView view, const std::vector<DrawItem>& items,
                                       const std::string& name) {
-    view.clear = CameraClear::kSolidColor;
-    view.background = Color{0.55f, 0.68f, 0.8f, 1.0f};
-    view.far_clip = 500.0f;
-    view.target = RenderTexture::Create(1280, 720);
-    RenderSettings settings;
-    settings.sun.direction = Vector3(0.4f, -0.8f, 0.45f);
-    GlRenderer renderer(*device_);
-    renderer.RenderCamera(view, items, settings);
-    std::optional<Image> image = renderer.ReadPixels(view.target.get());
-    if (image) {
-      EXPECT_TRUE(WritePng(std::string(KESTREL_TEST_OUTPUT) + "/planes/" + name + ".png", *image));
-    }
-    return image;
+    return kestrel::testing::ModelPicture(*device_, std::move(view), items,
+                                          Color{0.55f, 0.68f, 0.8f, 1.0f}, 500.0f, "planes", name);
   }
-
-  // Pixels in a box that differ clearly from the sky in the corner.
   static int Drawn(const Image& image, int x0, int y0, int x1, int y1) {
-    const Image::Pixel sky = image.At(2, 2);
-    int drawn = 0;
-    for (int x = x0; x < x1; x += 2) {
-      for (int y = y0; y < y1; y += 4) {
-        const Image::Pixel p = image.At(x, y);
-        drawn += (std::abs(p.r - sky.r) + std::abs(p.g - sky.g) + std::abs(p.b - sky.b)) > 30;
-      }
-    }
-    return drawn;
+    return kestrel::testing::DrawnPixels(image, x0, y0, x1, y1, 4);
   }
 
   static inline std::unique_ptr<GraphicsDevice> device_;

@@ -19,6 +19,7 @@
 #include "platform/render/render_texture.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
+#include "support/model_picture.h"
 #include "support/offscreen_gl.h"
 #include "support/plane_kinds.h"
 
@@ -57,33 +58,13 @@ class TargetPictureTest : public ::testing::Test {
       Collect(*child, items);
     }
   }
-  std::optional<Image> Picture(CameraView view, const std::vector<DrawItem>& items,
-                               const std::string& name) {
-    view.clear = CameraClear::kSolidColor;
-    view.background = Color{0.35f, 0.5f, 0.3f, 1.0f};
-    view.far_clip = 2000.0f;
-    view.target = RenderTexture::Create(1280, 720);
-    RenderSettings settings;
-    settings.sun.direction = Vector3(0.4f, -0.8f, 0.45f);
-    GlRenderer renderer(*device_);
-    renderer.RenderCamera(view, items, settings);
-    std::optional<Image> image = renderer.ReadPixels(view.target.get());
-    if (image) {
-      EXPECT_TRUE(WritePng(std::string(KESTREL_TEST_OUTPUT) + "/targets/" + name + ".png", *image));
-    }
-    return image;
+  static std::optional<Image> Picture(CameraView view, const std::vector<DrawItem>& items,
+                                      const std::string& name) {
+    return kestrel::testing::ModelPicture(*device_, std::move(view), items,
+                                          Color{0.35f, 0.5f, 0.3f, 1.0f}, 2000.0f, "targets", name);
   }
   static int Drawn(const Image& image, int x0, int y0, int x1, int y1) {
-    const Image::Pixel ground = image.At(2, 2);
-    int drawn = 0;
-    for (int x = x0; x < x1; x += 2) {
-      for (int y = y0; y < y1; y += 2) {
-        const Image::Pixel p = image.At(x, y);
-        drawn +=
-            (std::abs(p.r - ground.r) + std::abs(p.g - ground.g) + std::abs(p.b - ground.b)) > 30;
-      }
-    }
-    return drawn;
+    return kestrel::testing::DrawnPixels(image, x0, y0, x1, y1, 2);
   }
 
   static inline std::unique_ptr<GraphicsDevice> device_;

@@ -237,9 +237,14 @@ TEST_F(MarkersTest, DestroyingTheMarkersObjectTakesItsWidgetAndIconAway) {
 
 TEST_F(MarkersTest, AMarkerWhoseTargetOrPlaneIsGoneHoldsStill) {
   Enemy& target = MakeTarget({200.0f, 0.0f, 1000.0f});
-  CrosshairEnemy& marker = MarkerOf(target);
+  // The target's own marker leaves with it; one made for it by anyone else outlives it.
+  Handle<EnemyMarker> own = target.enemy_crosshair;
+  auto* marker_made = dynamic_cast<CrosshairEnemy*>(markers_->AddMarker(target).Get());
+  ASSERT_NE(marker_made, nullptr);
+  CrosshairEnemy& marker = *marker_made;
   world_.Destroy(&target.GetObject());
   Frames();
+  EXPECT_FALSE(own);
   const Vector2 at = marker.LocalPosition();
   player_->GetTransform().SetEulerAngles({0.0f, 40.0f, 0.0f});
   Frames(3);

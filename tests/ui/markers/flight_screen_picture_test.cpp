@@ -21,6 +21,7 @@
 #include "platform/scene/resources.h"
 #include "platform/ui/ui_screen_component.h"
 #include "support/offscreen_gl.h"
+#include "support/plane_and_markers_gameplay.h"
 #include "ui/markers/crosshair_enemy.h"
 #include "ui/markers/flight_markers.h"
 #include "ui/markers/flight_widgets.h"
@@ -32,23 +33,6 @@ namespace kestrel::game {
 namespace {
 
 constexpr int kGroundLayer = 14;
-
-class PictureGameplay : public EnemyGameplayLink {
- public:
-  void TargetEliminated() override {}
-  void AddPoints(int) override {}
-  Object* PlayerPlane() const override { return player.Get(); }
-  Object* CurrentPlane() const override { return player.Get(); }
-  std::optional<int> LocalActorNumber() const override { return std::nullopt; }
-  void AddMultiplayerKill() override {}
-  Object* BotSpawnPoint(int) const override { return nullptr; }
-  void ShowBotHealth(int, float) override {}
-  void AddPointsToTeamEnemy(int) override {}
-  void UnlockAchievement(int) override {}
-  Object* ExplosionDecal() const override { return nullptr; }
-  EnemyMarkers* Markers() const override { return nullptr; }
-  ObjectHandle player;
-};
 
 Object& Block(World& world, const char* name, Vector3 at, Vector3 size, Color color, int layer) {
   Object& object = world.CreateObject(name);
@@ -110,7 +94,7 @@ TEST_P(FlightScreenPicture, MarkersArrowAndMinimapOverTheView) {
     camera->clear = CameraClear::kSolidColor;
     camera->background = {0.55f, 0.72f, 0.9f, 1.0f};
     Object& controller = world.CreateObject(EnemyGameplayLink::kObjectName);
-    auto* gameplay = controller.AddComponent<PictureGameplay>();
+    auto* gameplay = controller.AddComponent<kestrel::testing::PlaneAndMarkersGameplay>();
     gameplay->player = player.Handle();
 
     Object& hud = world.CreateObject("FlightInterface");

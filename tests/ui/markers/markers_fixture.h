@@ -19,31 +19,13 @@
 #include "platform/render/camera.h"
 #include "platform/scene/resources.h"
 #include "platform/ui/ui_scene_builder.h"
+#include "support/plane_and_markers_gameplay.h"
 #include "ui/markers/crosshair_enemy.h"
 #include "ui/markers/flight_markers.h"
 #include "ui/markers/marker_kinds.h"
 #include "ui/markers/minimap.h"
 
 namespace kestrel::game::testing {
-
-class MarkersGameplay : public EnemyGameplayLink {
- public:
-  void TargetEliminated() override {}
-  void AddPoints(int) override {}
-  Object* PlayerPlane() const override { return player.Get(); }
-  Object* CurrentPlane() const override { return player.Get(); }
-  std::optional<int> LocalActorNumber() const override { return std::nullopt; }
-  void AddMultiplayerKill() override {}
-  Object* BotSpawnPoint(int) const override { return nullptr; }
-  void ShowBotHealth(int, float) override {}
-  void AddPointsToTeamEnemy(int) override {}
-  void UnlockAchievement(int) override {}
-  Object* ExplosionDecal() const override { return nullptr; }
-  EnemyMarkers* Markers() const override { return markers.Get(); }
-
-  ObjectHandle player;
-  Handle<EnemyMarkers> markers;
-};
 
 class MarkersTest : public ::testing::Test {
  protected:
@@ -64,7 +46,7 @@ class MarkersTest : public ::testing::Test {
     camera_->far_clip = 20000.0f;
     player_ = &player;
     Object& controller = world_.CreateObject(EnemyGameplayLink::kObjectName);
-    gameplay_ = controller.AddComponent<MarkersGameplay>();
+    gameplay_ = controller.AddComponent<kestrel::testing::PlaneAndMarkersGameplay>();
     gameplay_->player = player.Handle();
     Object& hud = world_.CreateObject("FlightInterface");
     markers_ = hud.AddComponent<FlightMarkers>();
@@ -109,7 +91,7 @@ class MarkersTest : public ::testing::Test {
   std::unique_ptr<UiRoot> root_;
   Object* player_ = nullptr;
   Camera* camera_ = nullptr;
-  MarkersGameplay* gameplay_ = nullptr;
+  kestrel::testing::PlaneAndMarkersGameplay* gameplay_ = nullptr;
   FlightMarkers* markers_ = nullptr;
   Minimap* minimap_ = nullptr;
   int made_ = 0;
