@@ -3,7 +3,8 @@
 
 Every sound is built from seeded noise, oscillators and envelopes, so running this again gives
 the same samples. Each sound is written as a 16-bit WAV in a temporary folder and encoded with
-oggenc at low quality. Loops are cross-faded end to start so that they repeat without a click.
+oggenc at low quality (held tones higher), then decoded again and turned down if the encoder
+pushed it into clipping. Loops are cross-faded end to start so that they repeat without a click.
 
 Usage: tools/sounds/make_sounds.py [output_dir]   (default: assets/sounds/sfx)
 """
@@ -223,6 +224,56 @@ def level_up():
     return normalize(out, 0.7)
 
 
+def flare(rng):
+    # A pop as the cartridge fires, then the magnesium burn: a bright hiss with crackles that dies
+    # away as the flare falls behind.
+    n = seconds(1.1)
+    pop = scale(lowpass(noise(rng, n), 1200), envelope(n, 0.001, 45))
+    hiss = scale(highpass(noise(rng, n), 3000), envelope(n, 0.04, 2.8))
+    crackle = [0.0] * n
+    for _ in range(40):
+        at = rng.randrange(seconds(0.05), n - seconds(0.01))
+        for i in range(seconds(0.004)):
+            crackle[at + i] += rng.uniform(-1.0, 1.0) * math.exp(-i / 20.0)
+    crackle = scale(crackle, envelope(n, 0.05, 2.5))
+    return normalize(mix(pop, scale(hiss, 0.5), scale(crackle, 0.6)), 0.7)
+
+
+def bullet_hit(rng):
+    # A round striking armour: a sharp tick and a short inharmonic ring of struck metal.
+    n = seconds(0.18)
+    tick = scale(highpass(noise(rng, n), 2000), envelope(n, 0.0005, 90))
+    ring = mix(*(scale(tone(f, n), envelope(n, 0.001, d))
+                 for f, d in ((2350, 30), (3710, 40), (5230, 55))))
+    return normalize(mix(tick, scale(ring, 0.25)), 0.7)
+
+
+def plane_hit(rng):
+    # A missile hit felt through the airframe: a heavy thud, a crunch of metal and a rattle.
+    n = seconds(0.6)
+    thud = scale(tone(lambda i: 55 + 90 * math.exp(-10.0 * i / RATE), n), envelope(n, 0.002, 7))
+    crunch = scale(lowpass(noise(rng, n), 2500), envelope(n, 0.002, 14))
+    rattle = scale(highpass(noise(rng, n), 1500),
+                   lambda i: math.exp(-6.0 * i / RATE) * (0.6 + 0.4 * math.sin(TWO_PI * 38 * i / RATE)))
+    return normalize(mix(thud, scale(crunch, 0.7), scale(rattle, 0.3)))
+
+
+def explosion_far(rng):
+    # Heard from kilometres away only the low end arrives: a soft-edged rumble with no crack.
+    n = seconds(2.2)
+    body = lowpass(lowpass(noise(rng, n), lambda i: 180 + 350 * math.exp(-2.0 * i / RATE)), 400)
+    boom = scale(tone(lambda i: 45 + 25 * math.exp(-4.0 * i / RATE), n), envelope(n, 0.03, 3))
+    return normalize(mix(scale(normalize(body), envelope(n, 0.04, 1.9)), scale(boom, 0.5)), 0.55)
+
+
+def water_impact_bullet(rng):
+    # A round hitting the sea: a short spatter and a small high plop.
+    n = seconds(0.35)
+    spatter = scale(lowpass(highpass(noise(rng, n), 800), 6000), envelope(n, 0.002, 14))
+    plop = scale(tone(lambda i: 350 + 700 * math.exp(-30.0 * i / RATE), n), envelope(n, 0.001, 25))
+    return normalize(mix(spatter, scale(plop, 0.5)), 0.5)
+
+
 def sounds():
     rng = random.Random(20261227)
     return {
@@ -243,6 +294,13 @@ def sounds():
         "menu_back": click(rng, 1300),
         "xp_tick": xp_tick(),
         "level_up": level_up(),
+        # Later additions go last: the generator is seeded once, so the sounds above keep their
+        # samples.
+        "flare": flare(rng),
+        "bullet_hit": bullet_hit(rng),
+        "plane_hit": plane_hit(rng),
+        "explosion_far": explosion_far(rng),
+        "water_impact_bullet": water_impact_bullet(rng),
     }
 
 
@@ -256,20 +314,47 @@ def write_wav(path, samples):
         out.writeframes(frames)
 
 
+def decoded_peak(ogg, tmp):
+    wav = os.path.join(tmp, "decoded.wav")
+    subprocess.run(["oggdec", "--quiet", "-o", wav, ogg], check=True)
+    with wave.open(wav, "rb") as back:
+        frames = back.readframes(back.getnframes())
+    return max(abs(v) for v in struct.unpack(f"<{len(frames) // 2}h", frames)) / 32768.0
+
+
+# Held tones wobble in level and ring at low Vorbis quality, so they get more bits; they are
+# short, so the files stay small.
+TONAL = {"lock_search", "lock_tone", "missile_warning"}
+# The encoder overshoots the written peak on noisy sounds; above this the decoded samples clip.
+CLIP_GUARD = 0.95
+
+
+def encode(name, samples, out_dir, tmp):
+    quality = "4" if name in TONAL else "0"
+    ogg = os.path.join(out_dir, name + ".ogg")
+    for _ in range(3):
+        wav = os.path.join(tmp, name + ".wav")
+        write_wav(wav, samples)
+        # A fixed serial number keeps the files identical from run to run.
+        subprocess.run(["oggenc", "--quiet", "-q", quality, "--serial", "1", "-o", ogg, wav],
+                       check=True)
+        peak = decoded_peak(ogg, tmp)
+        if peak <= CLIP_GUARD:
+            return ogg
+        samples = scale(samples, 0.9 * CLIP_GUARD / peak)
+    sys.exit(f"{ogg}: decoded peak {peak:.3f} still clips")
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "sounds", "sfx")
-    if shutil.which("oggenc") is None:
-        sys.exit("oggenc not found (package vorbis-tools)")
+    for tool in ("oggenc", "oggdec"):
+        if shutil.which(tool) is None:
+            sys.exit(f"{tool} not found (package vorbis-tools)")
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         for name, samples in sounds().items():
-            wav = os.path.join(tmp, name + ".wav")
-            write_wav(wav, samples)
-            ogg = os.path.join(out_dir, name + ".ogg")
-            # A fixed serial number keeps the files identical from run to run.
-            subprocess.run(["oggenc", "--quiet", "-q", "0", "--serial", "1", "-o", ogg, wav],
-                           check=True)
+            ogg = encode(name, samples, out_dir, tmp)
             print(f"{ogg}: {len(samples) / RATE:.2f} s")
 
 
