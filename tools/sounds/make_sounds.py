@@ -176,8 +176,9 @@ def beeps(freq, on, off, count, shape="sine"):
 
 
 def lock_tone():
-    # Steady tone once the seeker holds the target; loops.
-    return scale(tone(1400, seconds(0.5), "triangle"), 0.6)
+    # One steady high beep, played once when the seeker takes the target; the short ramps keep
+    # it from clicking in and out.
+    return scale(beeps(1400, 0.5, 0.0, 1, "triangle"), 0.6)
 
 
 def lock_search():

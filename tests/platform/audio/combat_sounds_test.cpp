@@ -167,6 +167,26 @@ Shape Steady(double window, double tolerance) {
           }};
 }
 
+// A sound played once starts and ends near silence, else it clicks in or out.
+Shape CleanEnds() {
+  return {"clean ends", [](const std::vector<double>& x, int) {
+            const double peak = Peak(x);
+            EXPECT_LT(std::abs(x.front()), 0.15 * peak);
+            EXPECT_LT(std::abs(x.back()), 0.15 * peak);
+          }};
+}
+
+// A looped sound wraps from its end to its start by no more than the steps it takes anyway.
+Shape LoopsCleanly() {
+  return {"loops cleanly", [](const std::vector<double>& x, int) {
+            std::vector<double> steps;
+            for (size_t i = 1; i < x.size(); ++i)
+              steps.push_back(std::abs(x[i] - x[i - 1]));
+            std::sort(steps.begin(), steps.end());
+            EXPECT_LT(std::abs(x.front() - x.back()), steps[steps.size() * 99 / 100]);
+          }};
+}
+
 struct CombatSound {
   const char* path;
   double min_length;
@@ -178,20 +198,20 @@ struct CombatSound {
 
 std::vector<CombatSound> CombatSounds() {
   return {
-      {"sounds/sfx/gun", 0.25, 0.8, 0.6, 0.95, {Bursts(5, 8), Bright(2500)}},
-      {"sounds/sfx/missile_launch", 0.6, 2.0, 0.6, 0.95, {Decays(0.5)}},
-      {"sounds/sfx/missile_flight", 0.5, 2.0, 0.6, 0.95, {Steady(0.1, 0.3)}},
-      {"sounds/sfx/lock_search", 0.2, 1.0, 0.3, 0.8, {Bursts(2, 2), Bright(1500)}},
-      {"sounds/sfx/lock_tone", 0.2, 1.0, 0.3, 0.8, {Steady(0.02, 0.1), Bright(2000)}},
-      {"sounds/sfx/missile_warning", 0.4, 1.2, 0.2, 0.7, {Bursts(3, 6), Bright(2000)}},
-      {"sounds/sfx/explosion_large", 1.5, 3.5, 0.6, 0.95, {Decays(0.2), Low(0.5)}},
-      {"sounds/sfx/explosion_small", 0.8, 2.0, 0.6, 0.95, {Decays(0.2), Low(0.5)}},
-      {"sounds/sfx/explosion_far", 1.0, 3.0, 0.3, 0.7, {Decays(0.4), Low(0.75)}},
-      {"sounds/sfx/flare", 0.5, 1.5, 0.4, 0.85, {Decays(0.3), Bright(3000)}},
-      {"sounds/sfx/bullet_hit", 0.05, 0.4, 0.4, 0.85, {Decays(0.2), Bright(3000)}},
-      {"sounds/sfx/plane_hit", 0.3, 1.0, 0.6, 0.95, {Decays(0.2), Low(0.5)}},
-      {"sounds/sfx/water_impact", 0.6, 2.0, 0.5, 0.95, {Decays(0.3)}},
-      {"sounds/sfx/water_impact_bullet", 0.1, 0.6, 0.3, 0.7, {Decays(0.2)}},
+      {"sounds/sfx/gun", 0.25, 0.8, 0.6, 0.95, {Bursts(5, 8), Bright(2500), CleanEnds()}},
+      {"sounds/sfx/missile_launch", 0.6, 2.0, 0.6, 0.95, {Decays(0.5), CleanEnds()}},
+      {"sounds/sfx/missile_flight", 0.5, 2.0, 0.6, 0.95, {Steady(0.1, 0.3), LoopsCleanly()}},
+      {"sounds/sfx/lock_search", 0.2, 1.0, 0.3, 0.8, {Bursts(2, 2), Bright(1500), CleanEnds()}},
+      {"sounds/sfx/lock_tone", 0.2, 1.0, 0.3, 0.8, {Steady(0.02, 0.1), Bright(2000), CleanEnds()}},
+      {"sounds/sfx/missile_warning", 0.4, 1.2, 0.2, 0.7, {Bursts(3, 6), Bright(2000), CleanEnds()}},
+      {"sounds/sfx/explosion_large", 1.5, 3.5, 0.6, 0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
+      {"sounds/sfx/explosion_small", 0.8, 2.0, 0.6, 0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
+      {"sounds/sfx/explosion_far", 1.0, 3.0, 0.3, 0.7, {Decays(0.4), Low(0.75), CleanEnds()}},
+      {"sounds/sfx/flare", 0.5, 1.5, 0.4, 0.85, {Decays(0.3), Bright(3000), CleanEnds()}},
+      {"sounds/sfx/bullet_hit", 0.05, 0.4, 0.4, 0.85, {Decays(0.2), Bright(3000), CleanEnds()}},
+      {"sounds/sfx/plane_hit", 0.3, 1.0, 0.6, 0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
+      {"sounds/sfx/water_impact", 0.6, 2.0, 0.5, 0.95, {Decays(0.3), CleanEnds()}},
+      {"sounds/sfx/water_impact_bullet", 0.1, 0.6, 0.3, 0.7, {Decays(0.2), CleanEnds()}},
   };
 }
 
