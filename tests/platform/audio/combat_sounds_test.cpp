@@ -188,7 +188,7 @@ Shape LoopsCleanly() {
 }
 
 struct CombatSound {
-  const char* path;
+  const char* name;  // under sounds/sfx
   double min_length;
   double max_length;
   double min_peak;
@@ -197,28 +197,36 @@ struct CombatSound {
 };
 
 std::vector<CombatSound> CombatSounds() {
+  // The gun repeats while the trigger is held and the missile's flight sound loops for as long
+  // as it flies; the rest play once.
+  // clang-format off
   return {
-      {"sounds/sfx/gun", 0.25, 0.8, 0.6, 0.95, {Bursts(5, 8), Bright(2500), CleanEnds()}},
-      {"sounds/sfx/missile_launch", 0.6, 2.0, 0.6, 0.95, {Decays(0.5), CleanEnds()}},
-      {"sounds/sfx/missile_flight", 0.5, 2.0, 0.6, 0.95, {Steady(0.1, 0.3), LoopsCleanly()}},
-      {"sounds/sfx/lock_search", 0.2, 1.0, 0.3, 0.8, {Bursts(2, 2), Bright(1500), CleanEnds()}},
-      {"sounds/sfx/lock_tone", 0.2, 1.0, 0.3, 0.8, {Steady(0.02, 0.1), Bright(2000), CleanEnds()}},
-      {"sounds/sfx/missile_warning", 0.4, 1.2, 0.2, 0.7, {Bursts(3, 6), Bright(2000), CleanEnds()}},
-      {"sounds/sfx/explosion_large", 1.5, 3.5, 0.6, 0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
-      {"sounds/sfx/explosion_small", 0.8, 2.0, 0.6, 0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
-      {"sounds/sfx/explosion_far", 1.0, 3.0, 0.3, 0.7, {Decays(0.4), Low(0.75), CleanEnds()}},
-      {"sounds/sfx/flare", 0.5, 1.5, 0.4, 0.85, {Decays(0.3), Bright(3000), CleanEnds()}},
-      {"sounds/sfx/bullet_hit", 0.05, 0.4, 0.4, 0.85, {Decays(0.2), Bright(3000), CleanEnds()}},
-      {"sounds/sfx/plane_hit", 0.3, 1.0, 0.6, 0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
-      {"sounds/sfx/water_impact", 0.6, 2.0, 0.5, 0.95, {Decays(0.3), CleanEnds()}},
-      {"sounds/sfx/water_impact_bullet", 0.1, 0.6, 0.3, 0.7, {Decays(0.2), CleanEnds()}},
+      // name                 length s    peak        shape
+      {"gun",                 0.25, 0.8,  0.6,  0.95, {Bursts(5, 8), Bright(2500),
+                                                       CleanEnds(), LoopsCleanly()}},
+      {"missile_launch",      0.6,  2.0,  0.6,  0.95, {Decays(0.5), CleanEnds()}},
+      {"missile_flight",      0.5,  2.0,  0.6,  0.95, {Steady(0.1, 0.3), LoopsCleanly()}},
+      {"lock_search",         0.2,  1.0,  0.3,  0.8,  {Bursts(2, 2), Bright(1500), CleanEnds()}},
+      {"lock_tone",           0.2,  1.0,  0.3,  0.8,  {Steady(0.02, 0.1), Bright(2000),
+                                                       CleanEnds()}},
+      {"missile_warning",     0.4,  1.2,  0.2,  0.7,  {Bursts(3, 6), Bright(2000), CleanEnds()}},
+      {"explosion_large",     1.5,  3.5,  0.6,  0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
+      {"explosion_small",     0.8,  2.0,  0.6,  0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
+      {"explosion_far",       1.0,  3.0,  0.3,  0.7,  {Decays(0.4), Low(0.75), CleanEnds()}},
+      {"flare",               0.5,  1.5,  0.4,  0.85, {Decays(0.3), Bright(3000), CleanEnds()}},
+      {"bullet_hit",          0.05, 0.4,  0.4,  0.85, {Decays(0.2), Bright(3000), CleanEnds()}},
+      {"plane_hit",           0.3,  1.0,  0.6,  0.95, {Decays(0.2), Low(0.5), CleanEnds()}},
+      {"water_impact",        0.6,  2.0,  0.5,  0.95, {Decays(0.3), CleanEnds()}},
+      {"water_impact_bullet", 0.1,  0.6,  0.3,  0.7,  {Decays(0.2), CleanEnds()}},
   };
+  // clang-format on
 }
 
 TEST(CombatSoundsTest, EachIsShortLevelledAndShapedLikeWhatItIs) {
   for (const auto& sound : CombatSounds()) {
-    SCOPED_TRACE(sound.path);
-    auto clip = LoadClip(sound.path);
+    const std::string path = std::string("sounds/sfx/") + sound.name;
+    SCOPED_TRACE(path);
+    auto clip = LoadClip(path);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->Channels(), 1);
     EXPECT_EQ(clip->SampleRate(), 22050);
@@ -238,7 +246,8 @@ TEST(CombatSoundsTest, EachIsShortLevelledAndShapedLikeWhatItIs) {
 // Small on disk: phones download the whole game.
 TEST(CombatSoundsTest, FilesStaySmall) {
   for (const auto& sound : CombatSounds()) {
-    const fs::path file = fs::path(KESTREL_ASSET_DIR) / (std::string(sound.path) + ".ogg");
+    const fs::path file =
+        fs::path(KESTREL_ASSET_DIR) / "sounds/sfx" / (std::string(sound.name) + ".ogg");
     ASSERT_TRUE(fs::exists(file)) << file;
     EXPECT_LT(fs::file_size(file), 32u * 1024u) << file;
   }
