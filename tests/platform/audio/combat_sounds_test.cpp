@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -274,6 +274,26 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
+// String literals in code that name a sound: "sounds/...", with or without its file extension.
+void SoundLiterals(const std::string& text, std::set<std::string>& out) {
+  const std::string start = "\"sounds/";
+  for (size_t at = text.find(start); at != std::string::npos; at = text.find(start, at + 1)) {
+    size_t end = at + 1;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                 text[end] == '_' || text[end] == '/' || text[end] == '.')) {
+      ++end;
+    }
+    if (end == text.size() || text[end] != '"')
+      continue;
+    std::string path = text.substr(at + 1, end - at - 1);
+    for (const char* ext : {".ogg", ".wav"}) {
+      if (path.size() > 4 && path.ends_with(ext))
+        path.resize(path.size() - 4);
+    }
+    out.insert(path);
+  }
+}
+
 // Every sound path named in templates, scenes and code, so that content written later is held to
 // the same rule.
 std::set<std::string> ReferencedSounds() {
@@ -287,16 +307,12 @@ std::set<std::string> ReferencedSounds() {
     if (!json.is_discarded())
       CollectAssetSounds(json, out);
   }
-  const std::regex literal(R"re("(sounds/[A-Za-z0-9_/]+?)(\.ogg|\.wav)?")re");
   const fs::path sources = assets.parent_path() / "src";
   for (const auto& entry : fs::recursive_directory_iterator(sources)) {
     const auto ext = entry.path().extension();
     if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
       continue;
-    const std::string text = ReadText(entry.path());
-    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-      out.insert((*it)[1].str());
-    }
+    SoundLiterals(ReadText(entry.path()), out);
   }
   return out;
 }
