@@ -254,8 +254,9 @@ def plane_hit(rng):
     n = seconds(0.6)
     thud = scale(tone(lambda i: 55 + 90 * math.exp(-10.0 * i / RATE), n), envelope(n, 0.002, 7))
     crunch = scale(lowpass(noise(rng, n), 2500), envelope(n, 0.002, 14))
-    rattle = scale(highpass(noise(rng, n), 1500),
-                   lambda i: math.exp(-6.0 * i / RATE) * (0.6 + 0.4 * math.sin(TWO_PI * 38 * i / RATE)))
+    # Loose panels buzz at 38 Hz as the rattle dies.
+    buzz = lambda i: math.exp(-6.0 * i / RATE) * (0.6 + 0.4 * math.sin(TWO_PI * 38 * i / RATE))
+    rattle = scale(highpass(noise(rng, n), 1500), buzz)
     return normalize(mix(thud, scale(crunch, 0.7), scale(rattle, 0.3)))
 
 
