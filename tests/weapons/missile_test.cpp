@@ -288,3 +288,46 @@ TEST_F(WeaponsTest, AnEnemyTaggedObjectWithoutAnEnemyIsFlownThrough) {
 
 }  // namespace
 }  // namespace kestrel::game::testing
+
+namespace kestrel::game::testing {
+namespace {
+
+TEST_F(WeaponsTest, WaterAndSolidImpactsEndTheMissileWithTheirEffect) {
+  struct Case {
+    const char* name;
+    const char* tag;
+    int layer;
+    const char* effect;
+    bool pushes_explosibles;
+  };
+  const Case cases[] = {{"water", "Water", 4, "waterimpact", false},
+                        {"solid", "Untagged", kSolidLayer, "Explosion", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Effects().clear();
+    Object& wall = world_.CreateObject(c.name);
+    wall.SetTag(c.tag);
+    wall.SetLayer(c.layer);
+    wall.GetTransform().SetPosition({0.0f, 0.0f, 40.0f});
+    wall.AddComponent<BoxCollider>()->size = {10.0f, 10.0f, 1.0f};
+    // A crate to one side that a blast throws.
+    Object& crate = world_.CreateObject("Crate");
+    crate.SetTag("Explosible");
+    crate.GetTransform().SetPosition({8.0f, 0.0f, 38.0f});
+    crate.AddComponent<BoxCollider>();
+    RigidBody* body = crate.AddComponent<RigidBody>();
+    body->SetKinematic(true);
+    Missile& missile = Launch(PlayerLaunch(nullptr, 200.0f), {});
+    missile.nothingToHit = true;
+    missile.maxSpeed = 200.0f;
+    EXPECT_GT(StepUntil([&] { return !missile.launched; }, 60), 0);
+    EXPECT_EQ(EffectsStartingWith(c.effect), 1);
+    EXPECT_EQ(!body->IsKinematic(), c.pushes_explosibles);
+    world_.Destroy(&wall);
+    world_.Destroy(&crate);
+    stepper_.Step();
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::game::testing
