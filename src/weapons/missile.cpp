@@ -147,12 +147,14 @@ void Missile::Initiate(const MissileLaunch& launch) {
 
 void Missile::ListWithGameplay() {
   // In a battle a missile aimed at another plane is no alarm for this player.
-  if (InBattle()) {
-    const EnemyGameplayLink* gameplay = GameplayOf(GetWorld());
-    const Object* local = gameplay != nullptr ? gameplay->PlayerPlane() : nullptr;
-    if (local == nullptr || !SameOrAncestor(local, target.Get())) {
-      return;
-    }
+  const EnemyGameplayLink* gameplay = GameplayOf(GetWorld());
+  Object* local = gameplay != nullptr ? gameplay->PlayerPlane() : nullptr;
+  if (InBattle() && (local == nullptr || !SameOrAncestor(local, target.Get()))) {
+    return;
+  }
+  if (MissileDisplayLink* display = GetWorld().FindComponent<MissileDisplayLink>();
+      display != nullptr && local != nullptr) {
+    arrow_ = display->AddIncomingMissile(*local, GetObject());
   }
   Object* controller = GetWorld().Find(WeaponsGameplayLink::kObjectName);
   WeaponsGameplayLink* link =
@@ -353,6 +355,9 @@ void Missile::DestroyMe() {
   if (AudioSource* sound = audioSource.Get()) {
     sound->Stop();
   }
+  if (Object* arrow = arrow_.Get()) {
+    GetWorld().Destroy(arrow);
+  }
   ResetFlight();
   if (!GetWorld().GetPools().Get(kPool).Despawn(&GetObject())) {
     GetObject().SetActive(false);
@@ -375,6 +380,7 @@ void Missile::ResetFlight() {
   had_target_ = false;
   flown_ = 0.0f;
   listed_with_ = Handle<WeaponsGameplayLink>();
+  arrow_ = ObjectHandle();
 }
 
 }  // namespace kestrel::game

@@ -8,8 +8,9 @@
 // Promises: contacts act only while launched and DestroyMe runs its end once, so two contacts in
 // one frame give one hit. The local player's missile that ends without a direct hit deals 0.85 of
 // its power to every target collider within 50 m. An enemy missile lists itself with the
-// gameplay controller while it flies at the local plane. Every call into a link is made only
-// while it is live; a missing pool, physics world or link skips its step.
+// gameplay controller, and shows on the flight screen, while it flies at the local plane. Every
+// call into a link is made only while it is live; a missing pool, physics world or link skips its
+// step.
 
 #include <string>
 
@@ -108,6 +109,8 @@ class Missile : public EnemyMissile {
   bool had_target_ = false;
   float flown_ = 0.0f;
   Handle<WeaponsGameplayLink> listed_with_;
+  // The incoming-missile arrow on the flight screen, while listed.
+  ObjectHandle arrow_;
   Handle<MissileTracking> tracking_;
 };
 

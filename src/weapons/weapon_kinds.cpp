@@ -11,6 +11,7 @@ namespace kestrel::game {
 
 void RegisterWeaponKinds() {
   ComponentKinds::Register<WeaponsGameplayLink>("WeaponsGameplayLink");
+  ComponentKinds::Register<MissileDisplayLink>("MissileDisplayLink");
   ComponentKinds::Register<MissileTracking>("MissileTracking");
 
   ComponentKinds::Register<Missile>("Missile")

@@ -195,7 +195,7 @@ TEST_F(WeaponsTest, OnlyEnemyMissilesHurtThePlayersPlaneThroughItsWeapons) {
   }
 }
 
-TEST_F(WeaponsTest, EnemyMissilesJoinTheAlertListOnlyWhenAimedAtTheLocalPlane) {
+TEST_F(WeaponsTest, EnemyMissilesAlertAndShowAnArrowOnlyWhenAimedAtTheLocalPlane) {
   FakePlaneWeapons& local = MakePlayer({0.0f, 0.0f, 5000.0f});
   Enemy& other = MakeTarget({5000.0f, 0.0f, 0.0f});
   struct Case {
@@ -215,8 +215,17 @@ TEST_F(WeaponsTest, EnemyMissilesJoinTheAlertListOnlyWhenAimedAtTheLocalPlane) {
     Missile& missile =
         Launch(c.enemy_missile ? EnemyLaunch(target, 50.0f) : PlayerLaunch(target, 50.0f), {});
     EXPECT_EQ(missile_list_->listed.size(), c.listed ? 1u : 0u);
+    // The arrow points from the local plane and leaves with the missile.
+    Object* made = world_.Find("arrow_" + missile.GetObject().Name());
+    const ObjectHandle arrow = made != nullptr ? made->Handle() : ObjectHandle();
+    EXPECT_EQ(static_cast<bool>(arrow), c.listed);
+    if (c.listed) {
+      EXPECT_EQ(display_->players.back().Get(), &local.GetObject());
+    }
     missile.DestroyMe();
+    stepper_.Step();
     EXPECT_TRUE(missile_list_->listed.empty());
+    EXPECT_FALSE(arrow);
   }
 }
 

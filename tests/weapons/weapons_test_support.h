@@ -77,6 +77,16 @@ class FakeMissileList : public WeaponsGameplayLink {
   std::vector<Handle<TrackedMissile>> listed;
 };
 
+// Makes each arrow as an object of its own and notes who it points from.
+class FakeMissileDisplay : public MissileDisplayLink {
+ public:
+  ObjectHandle AddIncomingMissile(Object& player, Object& missile) override {
+    players.push_back(player.Handle());
+    return GetWorld().CreateObject("arrow_" + missile.Name()).Handle();
+  }
+  std::vector<ObjectHandle> players;
+};
+
 class FakeTargetsGameplay : public EnemyGameplayLink {
  public:
   void TargetEliminated() override {}
@@ -108,6 +118,7 @@ class WeaponsTest : public ::testing::Test {
     ComponentKinds::Register<FakePlaneWeapons>("FakePlaneWeapons");
     ComponentKinds::Register<FakeMissileList>("FakeMissileList");
     ComponentKinds::Register<FakeTargetsGameplay>("FakeTargetsGameplay");
+    ComponentKinds::Register<FakeMissileDisplay>("FakeMissileDisplay");
     Prefs::SetCurrent(&store_);
     world_.MakeCurrent();
     Effects().clear();
@@ -136,6 +147,7 @@ class WeaponsTest : public ::testing::Test {
     Object& controller = world_.CreateObject(WeaponsGameplayLink::kObjectName);
     missile_list_ = controller.AddComponent<FakeMissileList>();
     gameplay_ = controller.AddComponent<FakeTargetsGameplay>();
+    display_ = world_.CreateObject("FlightScreen").AddComponent<FakeMissileDisplay>();
   }
   void TearDown() override {
     PlayState::Reset();
@@ -216,6 +228,7 @@ class WeaponsTest : public ::testing::Test {
   FrameStepper stepper_{world_};
   FakeMissileList* missile_list_ = nullptr;
   FakeTargetsGameplay* gameplay_ = nullptr;
+  FakeMissileDisplay* display_ = nullptr;
   Settings::GameModes saved_mode_ = Settings::GameModes::Campaign;
   int saved_mission_ = 0;
   int made_ = 0;
