@@ -116,6 +116,8 @@ void Missile::Initiate(const MissileLaunch& launch) {
   }
   if (shotByEnemy) {
     ListWithGameplay();
+  } else if (MissileDisplayLink* display = GetWorld().FindComponent<MissileDisplayLink>()) {
+    arrow_ = display->AddMissileIcon(GetObject());
   }
 
   if (ParticleSystem* trail = trailVFX.Get()) {

@@ -109,7 +109,7 @@ class Missile : public EnemyMissile {
   bool had_target_ = false;
   float flown_ = 0.0f;
   Handle<WeaponsGameplayLink> listed_with_;
-  // The incoming-missile arrow on the flight screen, while listed.
+  // What the flight screen shows of the missile: an incoming arrow, or an own missile's icon.
   ObjectHandle arrow_;
   Handle<MissileTracking> tracking_;
 };

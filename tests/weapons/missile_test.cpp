@@ -195,7 +195,7 @@ TEST_F(WeaponsTest, OnlyEnemyMissilesHurtThePlayersPlaneThroughItsWeapons) {
   }
 }
 
-TEST_F(WeaponsTest, EnemyMissilesAlertAndShowAnArrowOnlyWhenAimedAtTheLocalPlane) {
+TEST_F(WeaponsTest, EnemyMissilesAlertAndShowAnArrowOnlyWhenAimedAtTheLocalPlaneOwnOnesAnIcon) {
   FakePlaneWeapons& local = MakePlayer({0.0f, 0.0f, 5000.0f});
   Enemy& other = MakeTarget({5000.0f, 0.0f, 0.0f});
   struct Case {
@@ -219,6 +219,10 @@ TEST_F(WeaponsTest, EnemyMissilesAlertAndShowAnArrowOnlyWhenAimedAtTheLocalPlane
     Object* made = world_.Find("arrow_" + missile.GetObject().Name());
     const ObjectHandle arrow = made != nullptr ? made->Handle() : ObjectHandle();
     EXPECT_EQ(static_cast<bool>(arrow), c.listed);
+    // The player's own missile shows as an icon instead.
+    Object* icon_made = world_.Find("icon_" + missile.GetObject().Name());
+    const ObjectHandle icon = icon_made != nullptr ? icon_made->Handle() : ObjectHandle();
+    EXPECT_EQ(static_cast<bool>(icon), !c.enemy_missile);
     if (c.listed) {
       EXPECT_EQ(display_->players.back().Get(), &local.GetObject());
     }
@@ -226,6 +230,7 @@ TEST_F(WeaponsTest, EnemyMissilesAlertAndShowAnArrowOnlyWhenAimedAtTheLocalPlane
     stepper_.Step();
     EXPECT_TRUE(missile_list_->listed.empty());
     EXPECT_FALSE(arrow);
+    EXPECT_FALSE(icon);
   }
 }
 

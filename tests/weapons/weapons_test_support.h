@@ -77,12 +77,15 @@ class FakeMissileList : public WeaponsGameplayLink {
   std::vector<Handle<TrackedMissile>> listed;
 };
 
-// Makes each arrow as an object of its own and notes who it points from.
+// Makes each arrow and icon as an object of its own and notes who an arrow points from.
 class FakeMissileDisplay : public MissileDisplayLink {
  public:
   ObjectHandle AddIncomingMissile(Object& player, Object& missile) override {
     players.push_back(player.Handle());
     return GetWorld().CreateObject("arrow_" + missile.Name()).Handle();
+  }
+  ObjectHandle AddMissileIcon(Object& missile) override {
+    return GetWorld().CreateObject("icon_" + missile.Name()).Handle();
   }
   std::vector<ObjectHandle> players;
 };
