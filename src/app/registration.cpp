@@ -15,6 +15,7 @@
 #include "ui/flight/flight_interface_kinds.h"
 #include "ui/markers/marker_kinds.h"
 #include "ui/widgets/widget_kinds.h"
+#include "weapons/weapon_kinds.h"
 
 namespace kestrel::app {
 
@@ -30,6 +31,7 @@ void RegisterAllKinds() {
   game::RegisterAircraftKinds();
   game::RegisterCameraKinds();
   game::RegisterEnemyKinds();
+  game::RegisterWeaponKinds();
   game::RegisterGameplayKinds();
   game::RegisterWidgetKinds();
   game::RegisterFlightInterfaceKinds();

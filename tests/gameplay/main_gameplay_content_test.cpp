@@ -14,6 +14,7 @@
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/flight_interface_kinds.h"
 #include "ui/markers/marker_kinds.h"
+#include "weapons/weapon_kinds.h"
 
 namespace kestrel::game::testing {
 namespace {
@@ -29,11 +30,12 @@ class MainGameplayContentTest : public MainGameplayTest {
     RegisterAudio();
     RegisterAnimation();
     RegisterUiComponents();
-    // The scene's camera rig, daylight and flight screen.
+    // The scene's camera rig, daylight, flight screen and the rounds and effects of its pools.
     RegisterGraphicsKinds();
     RegisterCameraKinds();
     RegisterFlightInterfaceKinds();
     RegisterMarkerKinds();
+    RegisterWeaponKinds();
     scenes_.reset();
     Resources::SetRoot(KESTREL_ASSET_DIR);
     scenes_ = std::make_unique<SceneManager>(world_);

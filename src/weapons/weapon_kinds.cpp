@@ -1,0 +1,46 @@
+#include "weapons/weapon_kinds.h"
+
+#include "platform/core/component_kind.h"
+#include "weapons/bullet.h"
+#include "weapons/explosion_vfx.h"
+#include "weapons/flare.h"
+#include "weapons/missile.h"
+#include "weapons/weapons_links.h"
+
+namespace kestrel::game {
+
+void RegisterWeaponKinds() {
+  ComponentKinds::Register<WeaponsGameplayLink>("WeaponsGameplayLink");
+  ComponentKinds::Register<MissileDisplayLink>("MissileDisplayLink");
+  ComponentKinds::Register<MissileTracking>("MissileTracking");
+
+  ComponentKinds::Register<Missile>("Missile")
+      .Field("maxSpeed", &Missile::maxSpeed)
+      .Field("acceleration", &Missile::acceleration)
+      .Field("rotationSpeed", &Missile::rotationSpeed)
+      .Field("hit_power", &Missile::hit_power)
+      .Field("precision", &Missile::precision)
+      .Field("missDistanceThreshold", &Missile::missDistanceThreshold)
+      .Field("trailVFX", &Missile::trailVFX)
+      .Field("audioSource", &Missile::audioSource)
+      .Field("mpShooterId", &Missile::mpShooterId)
+      .Method("DestroyMe", &Missile::DestroyMe);
+
+  ComponentKinds::Register<Bullet>("Bullet")
+      .Field("speed", &Bullet::speed)
+      .Field("lifetime", &Bullet::lifetime)
+      .Field("hit_power", &Bullet::hit_power)
+      .Field("mpShooterId", &Bullet::mpShooterId)
+      .Method("Initiate", &Bullet::Initiate)
+      .Method("Despawn", &Bullet::Despawn);
+
+  ComponentKinds::Register<Flare>("Flare")
+      .Field("flare", &Flare::flare)
+      .Field("sparks", &Flare::sparks)
+      .Field("rb", &Flare::rb)
+      .Field("flareSound", &Flare::flareSound);
+
+  ComponentKinds::Register<ExplosionVFX>("ExplosionVFX");
+}
+
+}  // namespace kestrel::game

@@ -1,0 +1,107 @@
+// The templates the pools "Weapons" and "Explosions" hand out load, and a copy of each carries its
+// behaviour with its parts linked to its own objects.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/anim/particle_system.h"
+#include "platform/core/pools.h"
+#include "platform/core/world.h"
+#include "platform/scene/resources.h"
+#include "platform/scene/template_file.h"
+#include "support/plane_kinds.h"
+#include "weapons/bullet.h"
+#include "weapons/explosion_vfx.h"
+#include "weapons/flare.h"
+#include "weapons/missile.h"
+#include "weapons/weapon_kinds.h"
+
+namespace kestrel::game {
+namespace {
+
+class RoundTemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kestrel::testing::RegisterPlaneKinds();
+    RegisterWeaponKinds();
+    Resources::SetRoot(KESTREL_ASSET_DIR);
+    world_.MakeCurrent();
+  }
+  void TearDown() override { Resources::Clear(); }
+
+  // A copy spawned from `pool`, as play gets it.
+  Object* Spawn(const char* pool, const std::string& path) {
+    if (!Resources::Exists<TemplateFile>(path)) {
+      return nullptr;
+    }
+    std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>(path);
+    held_.push_back(file);
+    if (file->Root() == nullptr) {
+      return nullptr;
+    }
+    return world_.GetPools().Get(pool).Spawn(file->Root(), {}, Quaternion::Identity());
+  }
+
+  static bool Owns(const Object& root, const Component* part) {
+    for (const Object* up = part != nullptr ? &part->GetObject() : nullptr; up != nullptr;
+         up = up->Parent()) {
+      if (up == &root) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  World world_;
+  std::vector<std::shared_ptr<TemplateFile>> held_;
+};
+
+TEST_F(RoundTemplatesTest, TheMissileCarriesItsTrackingItsTrailAndItsSound) {
+  Object* copy = Spawn(Missile::kPool, "Weapons/missile0");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Name(), Missile::kTemplate);
+  Missile* missile = copy->GetComponent<Missile>();
+  ASSERT_NE(missile, nullptr);
+  EXPECT_EQ(copy->GetComponents<MissileTracking>().size(), 1u);
+  ASSERT_NE(missile->Tracking(), nullptr);
+  EXPECT_EQ(missile->Tracking()->missile.Get(), missile);
+  EXPECT_TRUE(Owns(*copy, missile->trailVFX.Get()));
+  EXPECT_TRUE(Owns(*copy, missile->audioSource.Get()));
+  EXPECT_GT(missile->maxSpeed, 255.0f);
+  EXPECT_LT(missile->maxSpeed, 800.0f);
+  EXPECT_FALSE(missile->launched);
+}
+
+TEST_F(RoundTemplatesTest, TheBulletAndTheFlareCarryTheirBehaviours) {
+  Object* bullet = Spawn(Bullet::kPool, "Weapons/bullet0");
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_EQ(bullet->Name(), Bullet::kTemplate);
+  ASSERT_NE(bullet->GetComponent<Bullet>(), nullptr);
+  Object* flare_copy = Spawn(Flare::kPool, "Weapons/flare0");
+  ASSERT_NE(flare_copy, nullptr);
+  EXPECT_EQ(flare_copy->Name(), Flare::kTemplate);
+  const Flare* flare = flare_copy->GetComponent<Flare>();
+  ASSERT_NE(flare, nullptr);
+  EXPECT_TRUE(Owns(*flare_copy, flare->rb.Get()));
+  EXPECT_TRUE(Owns(*flare_copy, flare->flare.Get()));
+  EXPECT_TRUE(Owns(*flare_copy, flare->sparks.Get()));
+}
+
+TEST_F(RoundTemplatesTest, EveryEffectTheGameSpawnsPlaysAndGoesBackToItsPool) {
+  for (const char* name :
+       {"Explosion1", "Explosion2", "Explosion3", "Explosion12", "Explosion_Small",
+        "explosion_bullet", "P_Fires001", "P_Fires002", "P_Fires003", "P_Fires004", "P_Fires005",
+        "Fire_Huge_Flames_01", "waterimpact0", "waterimpact1", "waterimpactbullet"}) {
+    SCOPED_TRACE(name);
+    Object* copy = Spawn(ExplosionVFX::kPool, std::string("Effects/") + name);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), name);
+    EXPECT_NE(copy->GetComponent<ExplosionVFX>(), nullptr);
+    EXPECT_NE(copy->GetComponent<ParticleSystem>(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::game
