@@ -1,5 +1,6 @@
 #include "gameplay/gameplay_kinds.h"
 
+#include "gameplay/gameplay_missiles.h"
 #include "gameplay/gameplay_targets.h"
 #include "gameplay/level_record.h"
 #include "gameplay/main_gameplay.h"
@@ -36,6 +37,7 @@ void RegisterGameplayKinds() {
       .Field("enemies", &Level::enemies)
       .Field("radioText", &Level::radioText);
 
+  ComponentKinds::Register<GameplayMissiles>("GameplayMissiles");
   ComponentKinds::Register<GameplayTargets>("GameplayTargets")
       .Field("markers", &GameplayTargets::markers);
 

@@ -6,6 +6,7 @@
 #include "ui/markers/flight_markers.h"
 #include "ui/markers/flight_widgets.h"
 #include "ui/markers/minimap.h"
+#include "ui/markers/missile_display.h"
 #include "ui/markers/ui_missile.h"
 
 namespace kestrel::game {
@@ -21,6 +22,8 @@ constexpr int kMarkerPriority = 10;
 void RegisterMarkerKinds() {
   ComponentKinds::Register<EnemyMarker>("EnemyMarker");
   ComponentKinds::Register<EnemyMarkers>("EnemyMarkers");
+  ComponentKinds::Register<MissileDisplay>("MissileDisplay").Base<MissileDisplayLink>();
+  ComponentKinds::Register<MissileIcon>("MissileIcon");
   ComponentKinds::Register<FlightMarkers>("FlightMarkers")
       .Base<EnemyMarkers>()
       .Field("screen", &FlightMarkers::screen)

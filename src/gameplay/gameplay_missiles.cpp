@@ -1,0 +1,41 @@
+#include "gameplay/gameplay_missiles.h"
+
+#include <algorithm>
+
+#include "gameplay/main_gameplay.h"
+
+namespace kestrel::game {
+
+namespace {
+
+void DropGone(std::vector<Handle<TrackedMissile>>& list) {
+  std::erase_if(list, [](const Handle<TrackedMissile>& entry) { return !entry; });
+}
+
+}  // namespace
+
+void GameplayMissiles::AddEnemyMissile(Handle<TrackedMissile> missile) {
+  MainGameplay* main = GetObject().GetComponent<MainGameplay>();
+  if (main == nullptr || !missile) {
+    return;
+  }
+  DropGone(main->enemy_missiles);
+  const bool listed = std::any_of(
+      main->enemy_missiles.begin(), main->enemy_missiles.end(),
+      [&](const Handle<TrackedMissile>& entry) { return entry.Get() == missile.Get(); });
+  if (!listed) {
+    main->enemy_missiles.push_back(missile);
+  }
+}
+
+void GameplayMissiles::RemoveEnemyMissile(const TrackedMissile& missile) {
+  MainGameplay* main = GetObject().GetComponent<MainGameplay>();
+  if (main == nullptr) {
+    return;
+  }
+  std::erase_if(main->enemy_missiles, [&](const Handle<TrackedMissile>& entry) {
+    return !entry || entry.Get() == &missile;
+  });
+}
+
+}  // namespace kestrel::game
