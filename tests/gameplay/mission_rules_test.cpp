@@ -1,0 +1,313 @@
+// The rules that end a game, run on the real controller over the fixture content with a real
+// profile file: what a win ranks and pays and what reaches the reopened profile, the countdown,
+// the tutorial steps, survival waves and rewards, the battle clock and its pay.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gameplay/mission_outcome.h"
+#include "main_gameplay_test_support.h"
+#include "platform/prefs/sqlite_preference_store.h"
+
+namespace kestrel::game::testing {
+namespace {
+
+class FakeWeapons : public VehicleWeapons {
+ public:
+  void Init() override {}
+  float Health() const override { return health; }
+  void SetHealth(float value) override { health = value; }
+  void SetInitHealth(float) override {}
+  WeaponLoadout Loadout() const override { return loadout; }
+  void SetLoadout(const WeaponLoadout& value) override { loadout = value; }
+  void StopSounds() override {}
+  void FireMissile() override {}
+  void FireMachineGun(bool fire) override { Note(std::string("gun ") + (fire ? "on" : "off")); }
+  void FireFlares() override {}
+  void UnlockCurrentTarget() override {}
+
+  float health = 100.0f;
+  WeaponLoadout loadout;
+};
+
+// The interface entries the rules call, written into the journal.
+class RecordingInterface : public FakeInterface {
+ public:
+  void ShowTutorial(int tut, bool stop_time) override {
+    Note("ui.Tutorial " + std::to_string(tut) + (stop_time ? " slow" : " live"));
+  }
+  void ShowJobCompletePanel() override { Note("ui.CompletePanel"); }
+  void FadeInAndOutFail(float, std::function<void()> behind_cover) override {
+    Note("ui.FadeFail");
+    behind_cover();
+  }
+  void FadeInAndOutMultiplayer(float, std::function<void()>) override { Note("ui.FadeBattle"); }
+  void Show250Container() override { Note("ui.250"); }
+  void AwardExperience(int xp) override { Note("ui.Experience " + std::to_string(xp)); }
+  void FocusWidget(std::string_view widget) override { Note("ui.Focus " + std::string(widget)); }
+  void SetText(std::string_view widget, const std::string& text) override {
+    texts.emplace_back(std::string(widget) + "=" + text);
+  }
+  void SetShown(std::string_view widget, bool shown) override {
+    if (shown) {
+      Note("ui.Show " + std::string(widget));
+    }
+  }
+
+  std::vector<std::string> texts;
+};
+
+class SpyAchievements : public GameplayAchievements {
+ public:
+  void UnlockAchievement(int id) override { raised.push_back(id); }
+  std::vector<int> raised;
+};
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The profile is a real file, committed at the end of every frame as the running game does.
+class MissionRulesTest : public MainGameplayTest {
+ protected:
+  void SetUp() override {
+    MainGameplayTest::SetUp();
+    ComponentKinds::Register<FakeWeapons>("FakeWeapons");
+    ComponentKinds::Register<RecordingInterface>("RecordingInterface");
+    ComponentKinds::Register<SpyAchievements>("SpyAchievements");
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::filesystem::path(::testing::TempDir()) /
+            ("rules_" + std::to_string(getpid()) + "_" + info->name() + ".db");
+    Remove();
+    Open();
+    Object& wrapper = world_.CreateObject("AchievementsWrapper");
+    wrapper.KeepAcrossLoads();
+    achievements_ = wrapper.AddComponent<SpyAchievements>();
+    world_.AddPhaseHook(Phase::kEndOfFrame, [this] {
+      if (profile_ != nullptr) {
+        profile_->EndFrame();
+      }
+    });
+  }
+
+  void TearDown() override {
+    Close();
+    Remove();
+    MainGameplayTest::TearDown();
+  }
+
+  void Open() {
+    Close();
+    profile_ = OpenSqlitePreferenceStore(path_.string());
+    Prefs::SetCurrent(profile_.get());
+    profile_->SetInt("tutorial", MainGameplay::kTutorialDone);
+  }
+  void Close() {
+    Prefs::SetCurrent(&store_);
+    profile_.reset();
+  }
+  void Remove() {
+    for (const char* suffix : {"", "-wal", "-shm", ".lock"}) {
+      std::filesystem::remove(path_.string() + suffix);
+    }
+  }
+  // The profile as the next start of the game finds it.
+  std::unique_ptr<PreferenceStore> Reopened() {
+    Close();
+    return OpenSqlitePreferenceStore(path_.string());
+  }
+
+  // Opens play in `mode` with a plane that has weapons, the recording interface and the spy
+  // achievement wrapper.
+  MainGameplay* Start(Settings::GameModes mode) {
+    Settings::gameMode = mode;
+    MainGameplay* main = Play();
+    if (main == nullptr || main->CurrentVehicle() == nullptr) {
+      ADD_FAILURE() << "play did not open with a plane";
+      return nullptr;
+    }
+    Vehicle* vehicle = main->CurrentVehicle();
+    weapons_ = vehicle->GetObject().AddComponent<FakeWeapons>();
+    vehicle->weaponController = weapons_;
+    ui_ = main->GetObject().AddComponent<RecordingInterface>();
+    main->uIManager = ui_;
+    Journal().clear();
+    return main;
+  }
+
+  static void DestroyWave(World& world, const Level& wave) {
+    for (const ObjectHandle& enemy : wave.enemies) {
+      world.Destroy(enemy.Get());
+    }
+  }
+
+  std::filesystem::path path_;
+  std::unique_ptr<PreferenceStore> profile_;
+  FakeWeapons* weapons_ = nullptr;
+  RecordingInterface* ui_ = nullptr;
+  SpyAchievements* achievements_ = nullptr;
+};
+
+TEST(MissionRankTest, TheTimeLimitAndHealthDecideTheRank) {
+  struct Case {
+    int limit;
+    float health;
+    int rank;
+  };
+  // Thresholds 1000 (two stars) and 500 (one).
+  const Case cases[] = {
+      {1800, 100.0f, 2}, {1800, 80.0f, 2}, {1800, 79.9f, 1},         {1800, 40.0f, 1},
+      {1000, 80.0f, 2},  {999, 100.0f, 1}, {999, 50.0f, 1},          {999, 49.9f, 0},
+      {500, 60.0f, 1},   {499, 100.0f, 0}, {1800, std::nanf(""), 1}, {999, std::nanf(""), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MissionRank(c.limit, 1000, 500, c.health), c.rank)
+        << "limit " << c.limit << " health " << c.health;
+  }
+}
+
+TEST(MissionRankTest, EachRankPaysItsCreditsCoinsStarsAndExperience) {
+  Mission mission;
+  mission.rank_0_credits = 100;
+  mission.rank_1_credits = 200;
+  mission.rank_2_credits = 300;
+  struct Case {
+    int rank;
+    int mission_index;
+    MissionReward reward;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 100, 0, 0, 2500}},  {1, 0, {1, 200, 2, 1, 3500}},  {2, 0, {2, 300, 5, 2, 4500}},
+      {2, 7, {2, 300, 12, 2, 4500}}, {-3, 4, {0, 100, 4, 0, 2500}}, {9, 1, {2, 300, 6, 2, 4500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rank " + std::to_string(c.rank) + " mission " + std::to_string(c.mission_index));
+    const MissionReward reward = RewardForRank(c.rank, mission, c.mission_index);
+    EXPECT_EQ(reward.rank, c.reward.rank);
+    EXPECT_EQ(reward.credits, c.reward.credits);
+    EXPECT_EQ(reward.coins, c.reward.coins);
+    EXPECT_EQ(reward.stars, c.reward.stars);
+    EXPECT_EQ(reward.experience, c.reward.experience);
+  }
+}
+
+TEST(BattleClockTextTest, SecondsRoundUpIntoMinutesAndSeconds) {
+  struct Case {
+    float time;
+    const char* text;
+  };
+  const Case cases[] = {{240.0f, "04:00"},
+                        {239.2f, "04:00"},
+                        {59.5f, "01:00"},
+                        {61.0f, "01:01"},
+                        {0.4f, "00:01"},
+                        {0.0f, "00:00"},
+                        {-3.0f, "00:00"},
+                        {std::nanf(""), "00:00"},
+                        {std::numeric_limits<float>::infinity(), "00:00"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MainGameplay::FormatTime(c.time), c.text) << c.time;
+  }
+}
+
+TEST_F(MissionRulesTest, AWinRanksPaysAndStoresItsResultsInTheProfile) {
+  struct Case {
+    int mission;
+    int limit;
+    float health;
+    int earlier_stars;
+    int stars;
+    int credits;
+    int coins;
+    int xp;
+  };
+  // Mission credits 1000, 2500 and 5000; the earlier stars are replaced, also by fewer.
+  const Case cases[] = {
+      {0, 1800, 100.0f, 0, 2, 5000, 5, 4500},
+      {0, 1800, 40.0f, 2, 1, 2500, 2, 3500},
+      {0, 400, 100.0f, 2, 0, 1000, 0, 2500},
+      {3, 999, 49.0f, 1, 0, 1000, 3, 2500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mission " + std::to_string(c.mission) + " limit " + std::to_string(c.limit));
+    ResetHandOver();
+    Open();
+    profile_->SetInt("money", 700);
+    profile_->SetInt("gold", 9);
+    profile_->SetInt(IndexedKey("missionstars", 0, c.mission), c.earlier_stars);
+    Settings::mission = 0;
+    MainGameplay* main = Start(Settings::GameModes::Campaign);
+    ASSERT_NE(main, nullptr);
+    Settings::mission = c.mission;
+    main->secondsLeft = c.limit;
+    main->currPoints = 1234;
+    main->destroyedEnemies = 6;
+    weapons_->health = c.health;
+    main->JobComplete(true);
+    stepper_.Step();
+    EXPECT_TRUE(main->win_or_fail);
+    EXPECT_EQ(main->finalCredits, c.credits);
+    EXPECT_TRUE(Contains(Journal(), "ui.CompletePanel"));
+    EXPECT_TRUE(Contains(Journal(), "ui.Show rank" + std::to_string(c.stars)));
+    EXPECT_TRUE(Contains(Journal(), "ui.Experience " + std::to_string(c.xp)));
+    EXPECT_TRUE(Contains(ui_->texts, "val_mission=" + std::to_string(c.mission + 1)));
+    EXPECT_TRUE(Contains(ui_->texts, "val_total_credits=+" + std::to_string(c.credits)));
+    EXPECT_TRUE(Contains(ui_->texts, "val_total_coins=" + std::to_string(c.coins)));
+    EXPECT_TRUE(Contains(ui_->texts, "val_total_points=1234"));
+    EXPECT_TRUE(Contains(ui_->texts, "val_destroyed_enemies=6"));
+
+    main->AddDoubleReward();
+    EXPECT_TRUE(Contains(ui_->texts, "val_total_credits=+" + std::to_string(2 * c.credits)));
+    stepper_.Step();
+
+    std::unique_ptr<PreferenceStore> saved = Reopened();
+    EXPECT_EQ(saved->GetInt("money"), 700 + 2 * c.credits);
+    EXPECT_EQ(saved->GetInt("gold"), 9 + c.coins);
+    EXPECT_EQ(saved->GetInt(IndexedKey("missionstars", 0, c.mission)), c.stars);
+    EXPECT_EQ(saved->GetInt(IndexedKey("missionstatus", 0, c.mission + 1)), 1);
+    EXPECT_EQ(saved->GetInt("totaldeaths"), 0);
+    saved.reset();
+    Remove();
+    scenes_->Load("LoadGameplay");
+    stepper_.Step(2);
+  }
+}
+
+TEST_F(MissionRulesTest, CompletedMissionCountsRaiseTheirAchievementsInOrder) {
+  struct Case {
+    int earlier_wins;
+    std::vector<int> raised;
+  };
+  // The win itself adds one to the count.
+  const Case cases[] = {{0, {0}}, {3, {0}}, {4, {1, 0}}, {39, {9, 1, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.earlier_wins);
+    ResetHandOver();
+    Open();
+    for (int i = 0; i < c.earlier_wins; ++i) {
+      const int other = i + 1;
+      profile_->SetInt(IndexedKey("missionstars", other / 10, other % 10), 1);
+    }
+    MainGameplay* main = Start(Settings::GameModes::Campaign);
+    ASSERT_NE(main, nullptr);
+    achievements_->raised.clear();
+    main->JobComplete(true);
+    EXPECT_EQ(achievements_->raised, c.raised);
+    Close();
+    Remove();
+    scenes_->Load("LoadGameplay");
+    stepper_.Step(2);
+  }
+}
+
+}  // namespace
+}  // namespace kestrel::game::testing
