@@ -111,6 +111,12 @@ class MissionRulesTest : public MainGameplayTest {
     Prefs::SetCurrent(profile_.get());
     profile_->SetInt("tutorial", MainGameplay::kTutorialDone);
   }
+  // An empty profile file for the next case of a table.
+  void Fresh() {
+    Close();
+    Remove();
+    Open();
+  }
   void Close() {
     Prefs::SetCurrent(&store_);
     profile_.reset();
@@ -240,7 +246,7 @@ TEST_F(MissionRulesTest, AWinRanksPaysAndStoresItsResultsInTheProfile) {
   for (const Case& c : cases) {
     SCOPED_TRACE("mission " + std::to_string(c.mission) + " limit " + std::to_string(c.limit));
     ResetHandOver();
-    Open();
+    Fresh();
     profile_->SetInt("money", 700);
     profile_->SetInt("gold", 9);
     profile_->SetInt(IndexedKey("missionstars", 0, c.mission), c.earlier_stars);
@@ -292,7 +298,7 @@ TEST_F(MissionRulesTest, CompletedMissionCountsRaiseTheirAchievementsInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.earlier_wins);
     ResetHandOver();
-    Open();
+    Fresh();
     for (int i = 0; i < c.earlier_wins; ++i) {
       const int other = i + 1;
       profile_->SetInt(IndexedKey("missionstars", other / 10, other % 10), 1);
@@ -307,6 +313,235 @@ TEST_F(MissionRulesTest, CompletedMissionCountsRaiseTheirAchievementsInOrder) {
     scenes_->Load("LoadGameplay");
     stepper_.Step(2);
   }
+}
+
+TEST_F(MissionRulesTest, TheCountdownEndsTheMissionOnceAndWinsOverTheLastKillOfItsFrame) {
+  struct Case {
+    const char* name;
+    float time_left;
+    bool clear_wave;
+    bool failed;
+  };
+  const Case cases[] = {
+      {"passes below zero", 0.02f, false, true},
+      {"runs out as the last target dies", 0.02f, true, true},
+      {"last target dies with time to spare", 5.0f, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetHandOver();
+    Fresh();
+    MainGameplay* main = Start(Settings::GameModes::Campaign);
+    ASSERT_NE(main, nullptr);
+    // The fixture's mission ends after wave 1.
+    main->level_id = 1;
+    main->totalTimeLeft = c.time_left;
+    // Targets go at the end of the frame, so the wave reads clear on the second frame, the one
+    // on which a countdown of 0.02 s runs out.
+    if (c.clear_wave) {
+      DestroyWave(world_, *main->level.Get());
+    }
+    stepper_.Step();
+    EXPECT_FALSE(main->win_or_fail);
+    stepper_.Step();
+    EXPECT_TRUE(main->win_or_fail);
+    EXPECT_NEAR(main->totalTimeLeft, c.failed ? 0.0f : c.time_left - 2.0f / 60.0f, 1e-4f);
+    stepper_.Step(10);
+    EXPECT_EQ(profile_->GetInt("totaldeaths"), c.failed ? 1 : 0);
+    EXPECT_EQ(profile_->GetInt("missionstatus01"), c.failed ? 0 : 1);
+    const auto fades = std::count(Journal().begin(), Journal().end(), "ui.FadeFail");
+    const auto panels = std::count(Journal().begin(), Journal().end(), "ui.CompletePanel");
+    EXPECT_EQ(fades, c.failed ? 1 : 0);
+    EXPECT_EQ(panels, c.failed ? 0 : 1);
+    scenes_->Load("LoadGameplay");
+    stepper_.Step(2);
+  }
+}
+
+TEST_F(MissionRulesTest, AFailureSwitchesTheWaveOffAndFadesToTheFlyAwayCopyOfThePlane) {
+  MainGameplay* main = Start(Settings::GameModes::Campaign);
+  ASSERT_NE(main, nullptr);
+  auto* rig = dynamic_cast<FakeCameraRig*>(main->cameraController.Get());
+  ASSERT_NE(rig, nullptr);
+  std::vector<Object*> targets;
+  for (const ObjectHandle& enemy : main->level->enemies) {
+    targets.push_back(enemy.Get());
+  }
+  ASSERT_FALSE(targets.empty());
+  const int saves = profile_->SaveCount();
+  main->JobComplete(false);
+  EXPECT_TRUE(main->win_or_fail);
+  for (Object* target : targets) {
+    EXPECT_FALSE(target->ActiveSelf()) << target->Name();
+  }
+  ASSERT_NE(main->failVehicle.Get(), nullptr);
+  EXPECT_NE(main->failVehicle.Get(), main->CurrentVehicle());
+  ExpectNear(PositionOf(&main->failVehicle->GetObject()), Vector3(0, 500, 0));
+  const std::vector<std::string> expected = {"ui.MainPanels off", "ui.Focus btn_restart",
+                                             "ui.Show black_transition", "ui.FadeFail"};
+  EXPECT_EQ(Journal(), expected);
+  EXPECT_EQ(profile_->GetInt("totaldeaths"), 1);
+  EXPECT_EQ(profile_->SaveCount(), saves + 1);
+  // Nothing more happens on later frames.
+  stepper_.Step(5);
+  EXPECT_EQ(profile_->GetInt("totaldeaths"), 1);
+}
+
+TEST_F(MissionRulesTest, EachTutorialStepCompletesThreeSecondsAfterItsActionHappened) {
+  struct Case {
+    int step;
+    std::function<void(MainGameplay&, FlightController&, FakeWeapons&)> act;
+    bool slow_next;
+  };
+  const auto throttle = [](float value) {
+    return [value](MainGameplay&, FlightController& flight, FakeWeapons&) {
+      flight.throttle = flight.throttleInput = value;
+    };
+  };
+  const Case cases[] = {
+      {2, throttle(1.0f), true},
+      {3, throttle(0.0f), true},
+      {4, [](MainGameplay&, FlightController& f, FakeWeapons&) { f.rollInput = -0.01f; }, true},
+      {5, [](MainGameplay&, FlightController& f, FakeWeapons&) { f.pitchInput = 0.5f; }, true},
+      {6, [](MainGameplay&, FlightController& f, FakeWeapons&) { f.yawInput = -0.2f; }, true},
+      {7,
+       [](MainGameplay& main, FlightController&, FakeWeapons&) {
+         Object* target = main.level->enemies[0].Get();
+         Object& plane = main.CurrentVehicle()->GetObject();
+         target->GetTransform().SetPosition(plane.GetTransform().Position() + Vector3(0, 0, 1000));
+       },
+       true},
+      {8, [](MainGameplay&, FlightController&, FakeWeapons& w) { --w.loadout.tot_missiles; }, true},
+      {10, [](MainGameplay& main, FlightController&, FakeWeapons&) { main.tutorialZoom = true; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    ResetHandOver();
+    Fresh();
+    profile_->SetInt("tutorial", 3);
+    MainGameplay* main = Start(Settings::GameModes::Campaign);
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(main->isTutorial);
+    FlightController* flight = main->CurrentVehicle()->flightController.Get();
+    ASSERT_NE(flight, nullptr);
+    weapons_->loadout.tot_missiles = 4;
+    Settings::SetTutorial(c.step);
+    // The step starts on this frame with no action done; the action comes for one frame only.
+    const float start_throttle = c.step == 3 ? 1.0f : 0.2f;
+    flight->throttle = flight->throttleInput = start_throttle;
+    stepper_.Step();
+    c.act(*main, *flight, *weapons_);
+    stepper_.Step();
+    flight->throttle = flight->throttleInput = start_throttle;
+    flight->rollInput = flight->pitchInput = flight->yawInput = 0.0f;
+    stepper_.Step(60 * 3 - 10);
+    EXPECT_EQ(Settings::GetTutorial(), c.step) << "completed before its 3 s";
+    stepper_.Step(20);
+    EXPECT_EQ(Settings::GetTutorial(), c.step + 1);
+    const std::string next =
+        "ui.Tutorial " + std::to_string(c.step + 1) + (c.slow_next ? " slow" : " live");
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), next), 1);
+    EXPECT_TRUE(Contains(Journal(), "ui.MainPanels off"));
+    scenes_->Load("LoadGameplay");
+    stepper_.Step(2);
+  }
+}
+
+TEST_F(MissionRulesTest, ATutorialStepWithoutItsActionWaitsAndTheRudderStepWakesTheFirstTarget) {
+  profile_->SetInt("tutorial", 3);
+  MainGameplay* main = Start(Settings::GameModes::Campaign);
+  ASSERT_NE(main, nullptr);
+  FlightController* flight = main->CurrentVehicle()->flightController.Get();
+  ASSERT_NE(flight, nullptr);
+  Object* target = main->level->enemies[0].Get();
+  ASSERT_NE(target, nullptr);
+  target->SetActive(false);
+  Settings::SetTutorial(6);
+  // A rudder below the step's 0.1 is no action.
+  flight->yawInput = 0.05f;
+  stepper_.Step(60 * 5);
+  EXPECT_EQ(Settings::GetTutorial(), 6);
+  EXPECT_FALSE(target->ActiveSelf());
+  flight->yawInput = 0.5f;
+  stepper_.Step();
+  EXPECT_EQ(Settings::GetTutorial(), 7);
+  EXPECT_TRUE(target->ActiveSelf());
+
+  // Step 7: the target shot down before the plane got near still counts.
+  Journal().clear();
+  world_.Destroy(target);
+  stepper_.Step(60 * 3 + 5);
+  EXPECT_EQ(Settings::GetTutorial(), 8);
+  EXPECT_TRUE(Contains(Journal(), "ui.Tutorial 8 slow"));
+}
+
+TEST_F(MissionRulesTest, SurvivalRefillsEachClearedWaveAndPaysEveryKill) {
+  profile_->SetInt("money", 100);
+  profile_->SetInt("bestsurvivalscore", 1);
+  MainGameplay* main = Start(Settings::GameModes::Survival);
+  ASSERT_NE(main, nullptr);
+  Level* wave = main->level.Get();
+  ASSERT_NE(wave, nullptr);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    const size_t planes = wave->enemies.size();
+    EXPECT_GE(planes, 2u);
+    EXPECT_LE(planes, 3u);
+    EXPECT_EQ(wave->AliveEnemies(), static_cast<int>(planes));
+    const int saves = profile_->SaveCount();
+    // One left keeps the wave.
+    world_.Destroy(wave->enemies[0].Get());
+    stepper_.Step(2);
+    EXPECT_EQ(wave->enemies.size(), planes);
+    DestroyWave(world_, *wave);
+    stepper_.Step(2);
+    EXPECT_EQ(profile_->SaveCount(), saves + 1);
+  }
+
+  Journal().clear();
+  main->TargetEliminated();
+  main->TargetEliminated();
+  EXPECT_EQ(main->survivalEvenemiesKilled, 2);
+  EXPECT_EQ(profile_->GetInt("money"), 100 + 2 * MainGameplay::kSurvivalKillReward);
+  EXPECT_EQ(profile_->GetInt("bestsurvivalscore"), 2);
+  EXPECT_TRUE(Contains(ui_->texts, "val_best_score=2"));
+  EXPECT_FALSE(Contains(ui_->texts, "val_best_score=1"));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ui.250", "ui.250"}));
+}
+
+TEST_F(MissionRulesTest, SurvivalKillsRaiseOnlyTheHighestAchievementReachedEveryFrame) {
+  struct Case {
+    int kills;
+    std::vector<int> raised;
+  };
+  const Case cases[] = {{10, {}},     {11, {6, 6}}, {25, {6, 6}},
+                        {26, {7, 7}}, {30, {7, 7}}, {51, {8, 8}}};
+  MainGameplay* main = Start(Settings::GameModes::Survival);
+  ASSERT_NE(main, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kills);
+    main->survivalEvenemiesKilled = c.kills;
+    achievements_->raised.clear();
+    stepper_.Step(2);
+    EXPECT_EQ(achievements_->raised, c.raised);
+  }
+}
+
+TEST_F(MissionRulesTest, TheSpeedAchievementIsRaisedOnEveryFrameAbove2500) {
+  MainGameplay* main = Start(Settings::GameModes::FreeRide);
+  ASSERT_NE(main, nullptr);
+  FlightController* flight = main->CurrentVehicle()->flightController.Get();
+  ASSERT_NE(flight, nullptr);
+  achievements_->raised.clear();
+  stepper_.Step(3);
+  EXPECT_TRUE(achievements_->raised.empty());
+  flight->maxSpeed = 5000.0f;
+  RigidBody* body = flight->rb.Get();
+  ASSERT_NE(body, nullptr);
+  body->SetVelocity(body->GetObject().GetTransform().Forward() * 900.0f);
+  stepper_.Step(3);
+  EXPECT_EQ(achievements_->raised, (std::vector<int>{2, 2, 2}));
 }
 
 }  // namespace
