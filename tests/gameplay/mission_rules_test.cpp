@@ -544,5 +544,86 @@ TEST_F(MissionRulesTest, TheSpeedAchievementIsRaisedOnEveryFrameAbove2500) {
   EXPECT_EQ(achievements_->raised, (std::vector<int>{2, 2, 2}));
 }
 
+TEST_F(MissionRulesTest, TheBattleClockCountsDownFromFourMinutesAndItsEndPaysTheBattle) {
+  profile_->SetInt("money", 50);
+  profile_->SetInt("totaldeathsmp", 1);
+  profile_->SetInt("totalkillsmp", 3);
+  MainGameplay* main = Start(Settings::GameModes::FreeRide);
+  ASSERT_NE(main, nullptr);
+  auto* rig = dynamic_cast<FakeCameraRig*>(main->cameraController.Get());
+  ASSERT_NE(rig, nullptr);
+  EXPECT_EQ(main->multiplayerBattleTimer, -1.0f);
+  main->StartMultiplayerBattle();
+  EXPECT_EQ(ui_->texts, std::vector<std::string>{"val_mp_timer=04:00"});
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ui.MainPanels on", "ui.Waiting off",
+                                                 "ui.Bars off", "rig.IntroMP off"}));
+  main->total_mp_kills = 4;
+  main->total_mp_deaths = 2;
+
+  // Whole seconds of half-second frames, up to the last second.
+  stepper_.Step(2 * 239, 0.5);
+  EXPECT_FALSE(main->win_or_fail);
+  EXPECT_NEAR(main->multiplayerBattleTimer, 1.0f, 1e-3f);
+  EXPECT_EQ(ui_->texts.back(), "val_mp_timer=00:01");
+  stepper_.Step(1, 0.5);
+  EXPECT_EQ(ui_->texts.back(), "val_mp_timer=00:01");
+  Journal().clear();
+  ui_->texts.clear();
+  const int saves = profile_->SaveCount();
+  stepper_.Step(1, 0.5);
+  EXPECT_TRUE(main->win_or_fail);
+  EXPECT_EQ(main->multiplayerBattleTimer, -1.0f);
+  const std::vector<std::string> texts = {"val_mp_timer=00:00", "val_mp_credits=+2200",
+                                          "val_mp_total_deaths=2", "val_mp_total_kills=4"};
+  EXPECT_EQ(ui_->texts, texts);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ui.MainPanels off", "ui.Show black_transition",
+                                                 "ui.FadeBattle"}));
+  // A battle's end does not ask for a save: the frame's commit carries it.
+  EXPECT_EQ(profile_->SaveCount(), saves);
+  stepper_.Step(4, 0.5);
+  std::unique_ptr<PreferenceStore> saved = Reopened();
+  EXPECT_EQ(saved->GetInt("money"), 50 + 2200);
+  EXPECT_EQ(saved->GetInt("totaldeathsmp"), 1 + 2);
+  EXPECT_EQ(saved->GetInt("totalkillsmp"), 3 + 4);
+}
+
+// The game is killed on the frame after a win and a doubled reward, before anything else could
+// save: the next start still finds the win, both payments and the unlocked mission.
+TEST_F(MissionRulesTest, AWinCommittedOneFrameBeforeTheProcessIsKilledIsInTheReopenedProfile) {
+  Close();
+  fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Open();
+    profile_->SetInt("money", 10);
+    MainGameplay* main = Start(Settings::GameModes::Campaign);
+    if (main == nullptr) {
+      _exit(2);
+    }
+    main->level_id = 1;
+    DestroyWave(world_, *main->level.Get());
+    for (int frame = 0; frame < 5 && !main->win_or_fail; ++frame) {
+      stepper_.Step();
+    }
+    if (!main->win_or_fail) {
+      _exit(3);
+    }
+    // Written with no save of its own: only the frame's commit carries it.
+    main->AddDoubleReward();
+    stepper_.Step();
+    raise(SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended with " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+  std::unique_ptr<PreferenceStore> saved = OpenSqlitePreferenceStore(path_.string());
+  EXPECT_EQ(saved->GetInt("missionstatus01"), 1);
+  EXPECT_EQ(saved->GetInt("missionstars00"), 2);
+  EXPECT_EQ(saved->GetInt("money"), 10 + 2 * 5000);
+}
+
 }  // namespace
 }  // namespace kestrel::game::testing
