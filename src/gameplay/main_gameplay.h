@@ -6,6 +6,10 @@
 // It also loads the next wave, places survival enemies and battle bots, and answers the player's
 // plane for what only the controller owns (outcome, map, battle score); it hands the plane its
 // links to the camera rig, interface and radio, and hands the plane to the flight controls.
+// Once play is open it applies the running mode's rules every frame (the campaign countdown is
+// tested before the wave, so a frame that does both is a failure) and ends the game once: a win
+// is ranked and paid, a failure fades to the fly-away shot, a battle's end pays the battle; every
+// result is written to the profile on the frame it happens.
 //
 // Promises: a scene, record or plane template that is missing stops set-up with one error line
 // naming it and sends the player back towards the menu; every spawn-point index is range-checked;
