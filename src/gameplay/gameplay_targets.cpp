@@ -1,6 +1,5 @@
 #include "gameplay/gameplay_targets.h"
 
-#include "core/settings.h"
 #include "gameplay/main_gameplay.h"
 #include "platform/core/log.h"
 
@@ -10,12 +9,9 @@ namespace {
 
 enum LogBit : unsigned {
   kLogController = 1u << 0,
-  kLogRadio = 1u << 1,
-  kLogSurvivalPanel = 1u << 2,
-  kLogActor = 1u << 3,
-  kLogBotHealth = 1u << 4,
-  kLogTeamPoints = 1u << 5,
-  kLogAchievement = 1u << 6,
+  kLogActor = 1u << 1,
+  kLogBotHealth = 1u << 2,
+  kLogTeamPoints = 1u << 3,
 };
 
 Object* PlaneObject(const Handle<Vehicle>& vehicle) {
@@ -36,27 +32,14 @@ MainGameplay* GameplayTargets::Controller() const {
 }
 
 void GameplayTargets::TargetEliminated() {
-  MainGameplay* controller = Controller();
-  if (controller == nullptr) {
-    return;
+  if (MainGameplay* controller = Controller()) {
+    controller->TargetEliminated();
   }
-  if (Settings::gameMode == Settings::GameModes::Survival) {
-    ++controller->survivalEvenemiesKilled;
-    if (controller->survivalEvenemiesKilled > Settings::GetBestSurvivalScore()) {
-      Settings::SetBestSurvivalScore(controller->survivalEvenemiesKilled);
-    }
-    Settings::SetMoney(Settings::GetMoney() + kSurvivalKillReward);
-    LogOnce(kLogSurvivalPanel,
-            "survival reward pop-up and best score read-out not available: "
-            "kills are counted and paid without them");
-  }
-  LogOnce(kLogRadio, "radio kill lines not available: kills are silent");
 }
 
 void GameplayTargets::AddPoints(int points) {
   if (MainGameplay* controller = Controller()) {
-    controller->currPoints += points;
-    ++controller->destroyedEnemies;
+    controller->AddPoints(points);
   }
 }
 
@@ -101,12 +84,9 @@ void GameplayTargets::AddPointsToTeamEnemy(int) {
 }
 
 void GameplayTargets::UnlockAchievement(int id) {
-  const MainGameplay* controller = Controller();
-  if (controller == nullptr || !controller->achievementsWrapper) {
-    return;
+  if (MainGameplay* controller = Controller()) {
+    controller->UnlockAchievement(id);
   }
-  LogOnce(kLogAchievement, "achievement service not available: achievements are not raised");
-  Log::Info("[GameplayTargets] achievement {0} earned", id);
 }
 
 Object* GameplayTargets::ExplosionDecal() const {

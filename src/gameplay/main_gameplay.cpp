@@ -73,20 +73,6 @@ void MainGameplay::OnCreate() {
   StartRoutine(Init());
 }
 
-void MainGameplay::OnFrame() {
-  if (!global_go || win_or_fail) {
-    return;
-  }
-  if (doInitialVehiclePosition) {
-    ParkOnSpawnPoint();
-    doInitialVehiclePosition = false;
-  }
-  if (const GameplayCameraRig* rig = cameraController.Get(); rig != nullptr && rig->ZoomUsed()) {
-    tutorialZoom = true;
-  }
-  WaveProgression();
-}
-
 void MainGameplay::ParkOnSpawnPoint() {
   Object* plane = PlayerPlane();
   Object* point = spawnPoint.Get();
@@ -219,13 +205,6 @@ bool MainGameplay::SpawnFromAir() const {
 
 bool MainGameplay::WinOrFail() const {
   return win_or_fail;
-}
-
-void MainGameplay::JobComplete(bool win) {
-  time_win_or_fail = static_cast<float>(GetWorld().Time().UnscaledTime());
-  win_or_fail = true;
-  Log::Warning("[MainGameplay] result panel not available: the game ended {0}",
-               win ? "won" : "failed");
 }
 
 int MainGameplay::MapId() const {

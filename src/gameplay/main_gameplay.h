@@ -6,6 +6,10 @@
 // It also loads the next wave, places survival enemies and battle bots, and answers the player's
 // plane for what only the controller owns (outcome, map, battle score); it hands the plane its
 // links to the camera rig, interface and radio, and hands the plane to the flight controls.
+// Once play is open it applies the running mode's rules every frame (the campaign countdown is
+// tested before the wave, so a frame that does both is a failure) and ends the game once: a win
+// is ranked and paid, a failure fades to the fly-away shot, a battle's end pays the battle; every
+// result is written to the profile on the frame it happens.
 //
 // Promises: a scene, record or plane template that is missing stops set-up with one error line
 // naming it and sends the player back towards the menu; every spawn-point index is range-checked;
@@ -42,6 +46,8 @@ class MainGameplay : public GameplayLink {
  public:
   static constexpr const char* kObjectName = "MainGameplay";
   static constexpr int kMultiplayerBattleDuration = 240;
+  // Survival pays this many credits a kill.
+  static constexpr int kSurvivalKillReward = 250;
   static constexpr int kMapScenePriority = 100;
   // A tutorial key at or below this replays the tutorial on campaign mission 0.
   static constexpr int kLastTutorialStep = 9;
@@ -81,6 +87,24 @@ class MainGameplay : public GameplayLink {
   // A battle bot at spawn point `botID` flying plane `botPlaneId`.
   void SpawnBot(int botID, const std::string& botNickname, int botPlaneId, const std::string& cc);
   void CheckInternet();
+
+  // --- the rules that end a game (mission_rules.cpp, job_complete.cpp) ----------------------
+  // Ends a battle and pays it.
+  void JobCompleteMultiplayer();
+  // Every player is ready: the battle clock starts at 240 s.
+  void StartMultiplayerBattle();
+  // A kill outside battles: radio lines, survival kill count and reward.
+  void TargetEliminated();
+  // The score of a kill outside battles; one more enemy destroyed.
+  void AddPoints(int m_points);
+  // The double-reward video was watched: the mission's credits are paid a second time.
+  void AddDoubleReward();
+  // Commits the profile now.
+  void SaveGame();
+  // Raises achievement `id` through the achievement wrapper; nothing without one.
+  void UnlockAchievement(int id);
+  // The battle clock: seconds rounded up, as minutes and seconds ("04:00" for 240).
+  static std::string FormatTime(float time);
 
   // The plane being flown, or null.
   Vehicle* CurrentVehicle() const;
@@ -189,6 +213,21 @@ class MainGameplay : public GameplayLink {
   void OpenPlay();
   void ParkOnSpawnPoint();
   void WaveProgression();
+  // The per-frame rules after the carrier parking, in their order.
+  void StartOfPlay();
+  // True when the countdown ran out this frame (the game is then over).
+  bool CampaignCountdown();
+  void TutorialSteps();
+  // Whether the current tutorial step's action has happened this frame.
+  bool TutorialActionDone(int step);
+  void SurvivalWaves();
+  void BattleClock();
+  void RaiseAchievements();
+  // The end of a game outside battles, after the common first step.
+  void MissionWon();
+  void MissionFailed();
+  // Switches off every target of the current wave that still exists.
+  void SwitchOffWave();
   // Stops set-up and heads back to the menu.
   void FailSetUp(const std::string& what);
   Object* PlayerPlane() const;

@@ -1,6 +1,7 @@
 #pragma once
 // The behaviours around the gameplay controller that live in libraries built later or beside it:
-// the opening cinematic, the cockpit instrument display and the room manager. The radio is
+// the opening cinematic, the cockpit instrument display, the room manager and the achievement
+// wrapper. The radio is
 // aircraft/radio_link.h, the camera rig's set-up link aircraft/camera_rig_link.h and the
 // in-flight interface's ui/flight/gameplay_interface.h, each beside the behaviour it names. Each
 // is a small abstract component holding only what the controller asks of it; the real behaviour
@@ -46,6 +47,15 @@ class GameplayRoomManager : public Component {
   virtual void InitGameplay() = 0;
   virtual void SendReadyMessage() = 0;
   virtual void AddPointsToTeam() = 0;
+  // The end of a battle: leave the room, then drop the connection.
+  virtual void LeaveRoom() {}
+  virtual void Disconnect() {}
+};
+
+// The achievement service wrapper, found on the object "AchievementsWrapper".
+class GameplayAchievements : public Component {
+ public:
+  virtual void UnlockAchievement(int id) = 0;
 };
 
 }  // namespace kestrel::game

@@ -59,7 +59,7 @@ TEST_F(GameplayTargetsTest, TwoLethalHitsInOneFrameScoreAndCountTheKillOnce) {
     int money;
   };
   const Case cases[] = {{Settings::GameModes::Campaign, 0, 0},
-                        {Settings::GameModes::Survival, 1, GameplayTargets::kSurvivalKillReward}};
+                        {Settings::GameModes::Survival, 1, MainGameplay::kSurvivalKillReward}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     ResetHandOver();

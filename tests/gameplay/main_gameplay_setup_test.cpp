@@ -227,7 +227,9 @@ TEST_F(MainGameplayTest, AbsentBehavioursAreSkippedWithALogLineAndPlayStillOpens
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(MainGameplay::global_go);
   EXPECT_TRUE(Journal().empty());
-  EXPECT_EQ(main->totalTimeLeft, 1800.0f);
+  // The countdown started from the mission's limit and has run only the frames since play opened.
+  EXPECT_LT(main->totalTimeLeft, 1800.0f);
+  EXPECT_GT(main->totalTimeLeft, 1799.0f);
   EXPECT_EQ(capture.Count("[MainGameplay] no map collection"), 1u);
   EXPECT_EQ(capture.Count("[MainGameplay] UIManager not available"), 1u);
   EXPECT_EQ(capture.Count("[MainGameplay] instrument display not available"), 1u);

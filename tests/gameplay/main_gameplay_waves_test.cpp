@@ -40,12 +40,12 @@ TEST_F(MainGameplayTest, ClearingAWaveLoadsTheNextAndTheLastWaveWinsTheMission) 
   EXPECT_FALSE(main->win_or_fail);
 
   // Wave 1 is the mission's last.
-  LogCapture capture;
   DestroyAll(world_, *main->level.Get());
   stepper_.Step(3);
   EXPECT_TRUE(main->win_or_fail);
   EXPECT_FALSE(main->checkForRemainingEnemies);
-  EXPECT_EQ(capture.Count("[MainGameplay] result panel not available: the game ended won"), 1u);
+  // The win unlocks the next mission.
+  EXPECT_EQ(store_.GetInt("missionstatus01"), 1);
 }
 
 TEST_F(MainGameplayTest, TutorialWaveIsFollowedByWaveZero) {
@@ -100,12 +100,15 @@ TEST_F(MainGameplayTest, SurvivalWaveIsAnEmptyLevelOnTheControllerThatEnemyPlane
   Level* wave = main->level.Get();
   ASSERT_NE(wave, nullptr);
   EXPECT_EQ(&wave->GetObject(), &main->GetObject());
-  EXPECT_TRUE(wave->enemies.empty());
+  // The first frame of play spawned the first wave of two or three planes.
+  const size_t first_wave = wave->enemies.size();
+  EXPECT_GE(first_wave, 2u);
+  EXPECT_LE(first_wave, 3u);
 
   for (int i = 0; i < 3; ++i) {
     main->SpawnEnemyPlane();
   }
-  ASSERT_EQ(wave->enemies.size(), 3u);
+  ASSERT_EQ(wave->enemies.size(), first_wave + 3u);
   for (const ObjectHandle& enemy : wave->enemies) {
     ASSERT_TRUE(enemy);
     EXPECT_EQ(enemy->Name().rfind("eneymy_plane", 0), 0u);

@@ -48,6 +48,10 @@ class GameplayInterface : public FlightDisplayLink {
   }
   // The black cover fades out over 3 s of game time.
   virtual void BlackToTransparent() {}
+  // The result panel's experience bar runs up by `xp` and stores it with the profile's total.
+  virtual void AwardExperience(int /*xp*/) {}
+  // Moves the selection and hover to the named widget; an empty name clears them and the touch.
+  virtual void FocusWidget(std::string_view /*widget*/) {}
   // The kill-reward pop-up of survival.
   virtual void Show250Container() {}
   // The texts and switches the controller writes on the result panels and the battle bar (the
