@@ -20,6 +20,8 @@ SFX = "sounds/sfx/"
 LARGE = SFX + "explosion_large"
 SMALL = SFX + "explosion_small"
 WATER = SFX + "water_impact"
+BULLET_HIT = SFX + "bullet_hit"
+BULLET_SPLASH = SFX + "water_impact_bullet"
 
 # name, particle preset, sound (None: silent), particle seed
 #   The engine names the effects it spawns: targets spawn Explosion1-3, Explosion_Small, the
@@ -32,7 +34,7 @@ EFFECTS = [
     ("Explosion3", "explosion", LARGE, 23),
     ("Explosion12", "explosion", LARGE, 24),
     ("Explosion_Small", "explosion", SMALL, 25),
-    ("explosion_bullet", "explosion", None, 26),
+    ("explosion_bullet", "explosion", BULLET_HIT, 26),
     ("P_Fires001", "fire", None, 31),
     ("P_Fires002", "fire", None, 32),
     ("P_Fires003", "fire", None, 33),
@@ -41,7 +43,7 @@ EFFECTS = [
     ("Fire_Huge_Flames_01", "fire", None, 36),
     ("waterimpact0", "water_splash", WATER, 41),
     ("waterimpact1", "water_splash", WATER, 42),
-    ("waterimpactbullet", "water_splash", None, 43),
+    ("waterimpactbullet", "water_splash", BULLET_SPLASH, 43),
 ]
 
 # The missile outruns the fastest plane (about 255 m/s) by a third; a launch from a faster
