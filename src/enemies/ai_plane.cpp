@@ -34,6 +34,17 @@ float DeltaAngle(float from, float to) {
   return delta;
 }
 
+// Signed degrees of the turn about `axis` from `from` to `to`, both laid into the plane square
+// to the axis first, so a tilt along the axis does not count as a turn about it.
+float AngleAbout(Vector3 from, Vector3 to, Vector3 axis) {
+  const Vector3 a = Vector3::ProjectOnPlane(from, axis);
+  const Vector3 b = Vector3::ProjectOnPlane(to, axis);
+  if (a.SqrMagnitude() < kTinySqr || b.SqrMagnitude() < kTinySqr) {
+    return 0.0f;
+  }
+  return Vector3::SignedAngle(a, b, axis);
+}
+
 Random& Dice() {
   return Random::Default();
 }
@@ -242,7 +253,7 @@ void AIPlane::MoveWithBank(Vector3 desiredDir) {
   level.y = 0.0f;
   float bank = 0.0f;
   if (level.SqrMagnitude() > kTinySqr) {
-    const float error = Vector3::SignedAngle(forward, level.Normalized(), Vector3::Up());
+    const float error = AngleAbout(forward, level.Normalized(), Vector3::Up());
     bank = Clamp(-error, -maxBankAngle, maxBankAngle);
   }
   const float roll = GetRollAngleDegrees(turned);
@@ -255,7 +266,8 @@ void AIPlane::MoveWithBank(Vector3 desiredDir) {
 }
 
 float AIPlane::GetRollAngleDegrees(const Quaternion& q) {
-  return Vector3::SignedAngle(Vector3::Up(), q * Vector3::Up(), q * Vector3::Forward());
+  // Measured across the nose, so climbing or diving reads as no roll.
+  return AngleAbout(Vector3::Up(), q * Vector3::Up(), q * Vector3::Forward());
 }
 
 void AIPlane::EndAfterDuration(AIState next, float next_duration) {

@@ -59,7 +59,8 @@ class AIPlane : public Component {
   Vector3 GetRandomEvasionDirection(Vector3 toPlayer);
   // One step of a bounded turn toward `desiredDir` with a bank into it; velocity follows.
   void MoveWithBank(Vector3 desiredDir);
-  // Signed degrees about q's forward from the world's up to q's up.
+  // Signed degrees about q's forward from the world's up (square to the nose) to q's up; 0
+  // pointing straight up or down.
   static float GetRollAngleDegrees(const Quaternion& q);
   void HandleHeightRestrictions();
   void AvoidObstacles();
