@@ -127,6 +127,41 @@ TEST_F(AIPlaneTest, APlaneWithoutABodyIsNamedAndItsPilotDoesNothing) {
   EXPECT_NEAR(plane.GetTransform().Position().z, 0.0f, 1e-6f);
 }
 
+TEST_F(AIPlaneTest, APilotSwitchedOffOrLeftWithoutAUsableTargetLeavesThePlaneAlone) {
+  enum class Loss { kSwitchedOff, kTargetGone, kTargetNotFinite };
+  for (Loss loss : {Loss::kSwitchedOff, Loss::kTargetGone, Loss::kTargetNotFinite}) {
+    SCOPED_TRACE(static_cast<int>(loss));
+    Object& target = Target(Vector3(0, 500, 3000));
+    AIPlane& pilot = Pilot(kStart, &target);
+    if (loss == Loss::kSwitchedOff) {
+      pilot.SetEnabled(false);
+    } else if (loss == Loss::kTargetGone) {
+      world_.Destroy(&target);
+    } else {
+      target.GetTransform().SetPosition(Vector3(std::nanf(""), 0, 0));
+    }
+    // A destroyed target goes at the end of its frame; from the next frame on the plane is still.
+    Step();
+    pilot.rb->Teleport(kStart, Quaternion::Identity());
+    pilot.rb->SetVelocity(Vector3());
+    pilot.stateTimer = 0.0f;
+    pilot.currentState = State::Approach;
+    Step(20);
+    // Flying would have turned the nose and set the body going.
+    EXPECT_NEAR(pilot.rb->Velocity().Length(), 0.0f, 1e-4f);
+    EXPECT_LT(
+        Quaternion::Angle(pilot.GetObject().GetTransform().Rotation(), Quaternion::Identity()),
+        1e-3f);
+    EXPECT_EQ(pilot.stateTimer, 0.0f);
+    EXPECT_EQ(pilot.currentState, State::Approach);
+    if (loss != Loss::kTargetGone) {
+      world_.Destroy(&target);
+    }
+    world_.Destroy(&pilot.GetObject());
+    Step();
+  }
+}
+
 // Where the target sits relative to a pilot at kStart facing +z.
 Vector3 Bearing(float degrees_right, float distance) {
   const float r = degrees_right * 3.14159265f / 180.0f;
