@@ -22,6 +22,8 @@
 
 namespace kestrel::game {
 
+class AIPlane;
+
 class Enemy : public Component {
  public:
   enum class EnemyType { Static = 0, Flying = 1, GroundMoving = 2, SeaMoving = 3 };
@@ -96,6 +98,8 @@ class Enemy : public Component {
   std::string tempNick;
   std::string tempCountry;
   int lastHitByActor = -1;
+  // The pilot flying this plane, set by AIPlane::Init; empty for targets nobody flies.
+  Handle<AIPlane> aiPlane;
 
  private:
   EnemyGameplayLink* Main(const char* what);

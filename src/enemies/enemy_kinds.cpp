@@ -1,5 +1,6 @@
 #include "enemies/enemy_kinds.h"
 
+#include "enemies/ai_plane.h"
 #include "enemies/arrow_model.h"
 #include "enemies/arrow_point_to_target.h"
 #include "enemies/enemy.h"
@@ -45,6 +46,24 @@ void RegisterEnemyKinds() {
       .Method("DestroyTarget", &Enemy::DestroyTarget)
       .Method("DestroyAndRespawn", &Enemy::DestroyAndRespawn)
       .Method("DestroySilent", &Enemy::DestroySilent);
+
+  ComponentKinds::Register<AIPlane>("AIPlane")
+      .Field("minSpeed", &AIPlane::minSpeed)
+      .Field("maxSpeed", &AIPlane::maxSpeed)
+      .Field("speed", &AIPlane::speed)
+      .Field("turnSpeed", &AIPlane::turnSpeed)
+      .Field("maxBankAngle", &AIPlane::maxBankAngle)
+      .Field("velocityAlignRate", &AIPlane::velocityAlignRate)
+      .Field("avoidDistance", &AIPlane::avoidDistance)
+      .Field("minAvoidDuration", &AIPlane::minAvoidDuration)
+      .Field("maxAvoidDuration", &AIPlane::maxAvoidDuration)
+      .Field("minHeight", &AIPlane::minHeight)
+      .Field("maxHeight", &AIPlane::maxHeight)
+      .Field("attackEnterAngle", &AIPlane::attackEnterAngle)
+      .Field("attackExitAngle", &AIPlane::attackExitAngle)
+      .Field("searchTimeout", &AIPlane::searchTimeout)
+      .Field("repositionTime", &AIPlane::repositionTime)
+      .Field("reactionTime", &AIPlane::reactionTime);
 
   ComponentKinds::Register<ArrowPointToTarget>("ArrowPointToTarget")
       .Field("target", &ArrowPointToTarget::target)

@@ -1,5 +1,6 @@
 #include "gameplay/level_record.h"
 
+#include "enemies/ai_plane.h"
 #include "enemies/enemy.h"
 #include "platform/core/log.h"
 
@@ -11,11 +12,12 @@ void Level::AddEnemy(Object* temp_plane, Vector3 spawn_pos, Object* player) {
     return;
   }
   enemies.push_back(temp_plane->Handle());
-  // The enemy autopilot is attached and aimed here once it exists; until then the plane is
-  // listed as a target but does not fly.
-  Log::Warning("[Level] enemy plane AI not available: {0} at ({1}, {2}, {3}) does not hunt {4}",
-               temp_plane->Name(), spawn_pos.x, spawn_pos.y, spawn_pos.z,
-               player != nullptr ? player->Name() : std::string("nobody"));
+  // Templates carry their pilot with its tuning; a plane without one gets the default pilot.
+  AIPlane* pilot = temp_plane->GetComponent<AIPlane>();
+  if (pilot == nullptr) {
+    pilot = temp_plane->AddComponent<AIPlane>();
+  }
+  pilot->Init(spawn_pos, Vector3(), player);
 }
 
 void Level::AddEnemyMultiplayer(Object* temp_plane) {

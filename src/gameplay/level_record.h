@@ -15,7 +15,8 @@ namespace kestrel::game {
 
 class Level : public Component {
  public:
-  // Appends the enemy plane `temp_plane` (made at `spawn_pos`, set to hunt `player`) to the wave.
+  // Appends the enemy plane `temp_plane` to the wave and sets its pilot (AIPlane) flying from
+  // `spawn_pos` after `player`.
   void AddEnemy(Object* temp_plane, Vector3 spawn_pos, Object* player);
   // Appends a remote player's plane; nothing else is set up for it.
   void AddEnemyMultiplayer(Object* temp_plane);

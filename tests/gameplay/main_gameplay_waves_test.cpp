@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "enemies/ai_plane.h"
 #include "enemies/enemy.h"
 #include "gameplay/survival_spawner.h"
 #include "main_gameplay_test_support.h"
@@ -185,7 +186,9 @@ TEST_F(BattleTest, BotsSpawnAtTheirPointsAndBadIdsOrPlanesAreSkipped) {
   ASSERT_EQ(main->level->enemies.size(), 2u);
   EXPECT_EQ(main->level->enemies[0]->Name(), "eneymy_plane1");
   ExpectNear(PositionOf(main->level->enemies[0].Get()), Vector3(0, 600, -3000));
-  ExpectNear(main->level->enemies[1]->GetTransform().EulerAngles(), Vector3(0, 180, 0));
+  // The bot's pilot takes it over level with no turn, whatever way its spawn point faces.
+  ExpectNear(main->level->enemies[1]->GetTransform().EulerAngles(), Vector3(0, 0, 0));
+  EXPECT_NE(main->level->enemies[1]->GetComponent<AIPlane>(), nullptr);
   EXPECT_EQ(capture.Count("bot 2 \"Ace\" (de) flies plane 1 as team mate"), 1u);
   EXPECT_EQ(capture.Count("bot 6 \"Bandit\" (fr) flies plane 4 as opponent"), 1u);
   // Each bot is a target that fires back, named, and marked as a team mate when it is one.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "enemies/ai_plane.h"
 #include "enemies/enemy.h"
 #include "gameplay/gameplay_kinds.h"
 #include "gameplay/level_record.h"
@@ -174,7 +175,9 @@ TEST_F(SceneRecordsTest, EnemiesAddedAtRunTimeAreAppendedInOrder) {
   ASSERT_EQ(level->enemies.size(), 2u);
   EXPECT_EQ(level->enemies[0].Get(), &bot);
   EXPECT_EQ(level->enemies[1].Get(), &remote);
-  EXPECT_EQ(capture.Count("[Level] enemy plane AI not available"), 1u);
+  // The body-less stand-in still gets a pilot, which names what it lacks and stays idle.
+  EXPECT_NE(bot.GetComponent<AIPlane>(), nullptr);
+  EXPECT_EQ(capture.Count("[AIPlane] Bot has no RigidBody"), 1u);
   EXPECT_EQ(capture.Count("was given no plane"), 2u);
 }
 

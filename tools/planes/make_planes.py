@@ -376,6 +376,17 @@ def enemy_fields(number):
     }
 
 
+def pilot_fields(number):
+    """An enemy plane's pilot: later planes fly faster and turn harder. The pilot idles until the
+    plane is handed to it as a survival enemy or a battle bot, so route-flown wave planes keep
+    their route."""
+    return {
+        "minSpeed": 40 + 2 * number,
+        "maxSpeed": 80 + 5 * number,
+        "turnSpeed": round(2.0 + 0.1 * number, 2),
+    }
+
+
 def enemy_template(number, row):
     # The Airframe fills "Crashed" with the burnt body; it burns and smokes once released.
     crashed = obj("Crashed", [comp("MeshRenderer")], [
@@ -396,7 +407,8 @@ def enemy_template(number, row):
     muzzle = obj("Muzzle", [], id="muzzle", position=[0, 0, 0.5 * row["length"]])
     rigid = comp("RigidBody", mass=row["mass"], is_kinematic=True, use_gravity=False,
                  never_sleep=True, interpolate=True)
-    root = obj(f"eneymy_plane{number}", [comp("Enemy", **enemy_fields(number)), rigid],
+    root = obj(f"eneymy_plane{number}", [comp("Enemy", **enemy_fields(number)), rigid,
+                                              comp("AIPlane", **pilot_fields(number))],
                [body, colliders, engine, launcher, muzzle], id="root",
                tag="Enemy", layer=ENEMY_LAYER)
     return {"objects": [root]}
