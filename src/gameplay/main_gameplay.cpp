@@ -1,7 +1,10 @@
 #include "gameplay/main_gameplay.h"
 
+#include <cmath>
+
 #include "enemies/enemy.h"
 #include "gameplay/survival_spawner.h"
+#include "gameplay/terrain.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/scene/resources.h"
@@ -116,7 +119,15 @@ void MainGameplay::SpawnEnemyPlane() {
     return;
   }
   Random& random = Random::Default();
-  const Vector3 position = SurvivalSpawnPosition(random, player->GetTransform().Position());
+  Vector3 position = SurvivalSpawnPosition(random, player->GetTransform().Position());
+  // The drawn height is meant above the ground: over the maps' hills, which rise far above it,
+  // an enemy placed at it would start inside the terrain.
+  if (const Terrain* terrain = GetWorld().FindComponent<Terrain>()) {
+    const float ground = terrain->HeightAt(position.x, position.z);
+    if (std::isfinite(ground) && ground > 0.0f) {
+      position.y += ground;
+    }
+  }
   const std::string path = EnemyPlaneTemplatePath(SurvivalEnemyTemplate(random));
   std::shared_ptr<TemplateFile> enemy =
       Resources::Exists<TemplateFile>(path) ? Resources::Load<TemplateFile>(path) : nullptr;

@@ -1,9 +1,12 @@
 // The game's own gameplay scene over the real maps, missions and planes, once they are there.
 
+#include <algorithm>
+
 #include "aircraft/carrier.h"
 #include "aircraft/flight_controller.h"
 #include "cameras/camera_kinds.h"
 #include "enemies/enemy.h"
+#include "gameplay/survival_spawner.h"
 #include "gameplay/terrain.h"
 #include "graphics/graphics_kinds.h"
 #include "main_gameplay_test_support.h"
@@ -95,6 +98,36 @@ TEST_F(MainGameplayContentTest, FreeRideOnEveryMapStartsAtItsInitialSpawn) {
     EXPECT_EQ(main->map->id, map);
     EXPECT_EQ(main->spawnPoint.Get(), main->map->init_spawn.Get());
     EXPECT_NE(main->CurrentVehicle(), nullptr);
+  }
+}
+
+// Survival enemies appear at their height above the ground of every map, never inside its hills.
+TEST_F(MainGameplayContentTest, SurvivalEnemiesOnEveryMapStartAboveTheGround) {
+  for (int map = 0; map < Settings::kCampaignMaps; ++map) {
+    SCOPED_TRACE(map);
+    if (!ContentThere(map, 0, 0)) {
+      continue;
+    }
+    ResetHandOver();
+    Settings::gameMode = Settings::GameModes::Survival;
+    store_.SetInt("map", map);
+    MainGameplay* main = PlayContent();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(MainGameplay::global_go);
+    const Terrain* terrain = world_.FindComponent<Terrain>();
+    ASSERT_NE(terrain, nullptr);
+    for (int i = 0; i < 20; ++i) {
+      main->SpawnEnemyPlane();
+    }
+    Level* wave = main->level.Get();
+    ASSERT_NE(wave, nullptr);
+    for (const ObjectHandle& enemy : wave->enemies) {
+      ASSERT_TRUE(enemy);
+      const Vector3 p = enemy->GetTransform().Position();
+      const float ground = std::max(0.0f, terrain->HeightAt(p.x, p.z));
+      EXPECT_GE(p.y - ground, static_cast<float>(kSurvivalMinHeight) - 1.0f) << enemy->Name();
+      EXPECT_LE(p.y - ground, static_cast<float>(kSurvivalMaxHeight) + 1.0f) << enemy->Name();
+    }
   }
 }
 
