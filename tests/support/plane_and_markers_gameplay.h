@@ -1,7 +1,7 @@
 #pragma once
-// The gameplay controller as the targets and the flight screen's widgets see it, reduced to the
-// two things they read from it in these tests and benchmarks: the player's plane and the flight
-// screen's markers. Everything else is answered with nothing.
+// The gameplay controller as the targets, the rounds and the flight screen's widgets see it,
+// reduced to what they read from it in these tests and benchmarks: the player's plane, the scorch
+// decal and the flight screen's markers. Everything else is answered with nothing.
 
 #include <optional>
 
@@ -23,10 +23,11 @@ class PlaneAndMarkersGameplay : public game::EnemyGameplayLink {
   void ShowBotHealth(int, float) override {}
   void AddPointsToTeamEnemy(int) override {}
   void UnlockAchievement(int) override {}
-  Object* ExplosionDecal() const override { return nullptr; }
+  Object* ExplosionDecal() const override { return decal.Get(); }
   game::EnemyMarkers* Markers() const override { return markers.Get(); }
 
   ObjectHandle player;
+  ObjectHandle decal;
   Handle<game::EnemyMarkers> markers;
 };
 

@@ -23,6 +23,7 @@
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/memory_preference_store.h"
+#include "support/plane_and_markers_gameplay.h"
 #include "weapons/bullet.h"
 #include "weapons/explosion_vfx.h"
 #include "weapons/flare.h"
@@ -90,23 +91,7 @@ class FakeMissileDisplay : public MissileDisplayLink {
   std::vector<ObjectHandle> players;
 };
 
-class FakeTargetsGameplay : public EnemyGameplayLink {
- public:
-  void TargetEliminated() override {}
-  void AddPoints(int) override {}
-  Object* PlayerPlane() const override { return player.Get(); }
-  Object* CurrentPlane() const override { return player.Get(); }
-  std::optional<int> LocalActorNumber() const override { return std::nullopt; }
-  void AddMultiplayerKill() override {}
-  Object* BotSpawnPoint(int) const override { return nullptr; }
-  void ShowBotHealth(int, float) override {}
-  void AddPointsToTeamEnemy(int) override {}
-  void UnlockAchievement(int) override {}
-  Object* ExplosionDecal() const override { return decal.Get(); }
-  EnemyMarkers* Markers() const override { return nullptr; }
-  ObjectHandle player;
-  ObjectHandle decal;
-};
+using FakeTargetsGameplay = kestrel::testing::PlaneAndMarkersGameplay;
 
 class WeaponsTest : public ::testing::Test {
  protected:
