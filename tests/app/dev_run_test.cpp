@@ -43,6 +43,24 @@ class DevRunTest : public testing::Test {
     EXPECT_EQ(parsed.error, "");
     return RunDevRun(parsed.options);
   }
+  // A run of the game's own gameplay scene on the shipped content: the controller's test fields
+  // pick `map`, `mission` and `plane` (no tutorial), and the report goes to the test's folder.
+  json GameplayRun(int map, int mission, int plane, double seconds) const {
+    return {
+        {"scene", "Gameplay"},
+        {"assets", KESTREL_ASSET_DIR},
+        {"overrides", json::array({{{"object", "MainGameplay"},
+                                    {"kind", "MainGameplay"},
+                                    {"fields",
+                                     {{"test_mode", true},
+                                      {"skip_tut", true},
+                                      {"test_map", map},
+                                      {"test_mission", mission},
+                                      {"test_vehicle", plane}}}}})},
+        {"seconds", seconds},
+        {"report", Report().string()},
+    };
+  }
   fs::path Report() const { return dir_ / "report.json"; }
 
   fs::path dir_;
@@ -192,22 +210,9 @@ TEST_F(DevRunTest, BadFilesAndOverridesEndWithTheirCodeAndNoReport) {
 // creation) pick a carrier mission and a plane, and scripted keys launch it from the catapult
 // and open the throttle, through the game's own controls as a person's keys would.
 TEST_F(DevRunTest, TestFieldsStartACarrierMissionThatTheScriptedKeysLaunch) {
-  json run = {
-      {"scene", "Gameplay"},
-      {"assets", KESTREL_ASSET_DIR},
-      {"overrides", json::array({{{"object", "MainGameplay"},
-                                  {"kind", "MainGameplay"},
-                                  {"fields",
-                                   {{"test_mode", true},
-                                    {"skip_tut", true},
-                                    {"test_map", 0},
-                                    {"test_mission", 2},
-                                    {"test_vehicle", 5}}}}})},
-      {"inputs", json::array({{{"time", 0.5}, {"key", "Space"}, {"hold", 0.1}},
-                              {{"time", 2.0}, {"key", "LeftShift"}, {"hold", 2.0}}})},
-      {"seconds", 14},
-      {"report", Report().string()},
-  };
+  json run = GameplayRun(0, 2, 5, 14);
+  run["inputs"] = json::array({{{"time", 0.5}, {"key", "Space"}, {"hold", 0.1}},
+                               {{"time", 2.0}, {"key", "LeftShift"}, {"hold", 2.0}}});
   std::ofstream(dir_ / "carrier.json") << run.dump();
   ASSERT_EQ(Run((dir_ / "carrier.json").string()), 0);
   const json report = json::parse(std::ifstream(Report()));
@@ -250,20 +255,7 @@ TEST_F(DevRunTest, TheRunsCameraViewsAreEnteredOnTheGameplayScene) {
       {json::object(), "exterior"},
   };
   for (const Case& c : cases) {
-    json run = {
-        {"scene", "Gameplay"},
-        {"assets", KESTREL_ASSET_DIR},
-        {"overrides", json::array({{{"object", "MainGameplay"},
-                                    {"kind", "MainGameplay"},
-                                    {"fields",
-                                     {{"test_mode", true},
-                                      {"skip_tut", true},
-                                      {"test_map", 1},
-                                      {"test_mission", 1},
-                                      {"test_vehicle", 3}}}}})},
-        {"seconds", 2.5},
-        {"report", Report().string()},
-    };
+    json run = GameplayRun(1, 1, 3, 2.5);
     run.merge_patch(c.changes);
     std::ofstream(dir_ / "views.json") << run.dump();
     ASSERT_EQ(Run((dir_ / "views.json").string()), 0) << c.changes.dump();
@@ -297,21 +289,8 @@ TEST_F(DevRunTest, TheFlightScreensStickAndTheDeskKeysSteerThePlane) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    json run = {
-        {"scene", "Gameplay"},
-        {"assets", KESTREL_ASSET_DIR},
-        {"overrides", json::array({{{"object", "MainGameplay"},
-                                    {"kind", "MainGameplay"},
-                                    {"fields",
-                                     {{"test_mode", true},
-                                      {"skip_tut", true},
-                                      {"test_map", 0},
-                                      {"test_mission", 1},
-                                      {"test_vehicle", 2}}}}})},
-        {"inputs", c.inputs},
-        {"seconds", 1.5},
-        {"report", Report().string()},
-    };
+    json run = GameplayRun(0, 1, 2, 1.5);
+    run["inputs"] = c.inputs;
     std::ofstream(dir_ / "steer.json") << run.dump();
     ASSERT_EQ(Run((dir_ / "steer.json").string()), 0);
     const json report = json::parse(std::ifstream(Report()));
