@@ -57,6 +57,9 @@ bool MainGameplay::IsTeamMate(std::optional<int> local_spawn_point_id, int bot_i
 }
 
 void MainGameplay::OnCreate() {
+  // Play opens only at the end of this controller's set-up, whatever an earlier game in this
+  // process left behind.
+  global_go = false;
   vehicles.assign(1, Handle<Vehicle>());
   World& world = GetWorld();
   if (Settings::gameMode == Settings::GameModes::Multiplayer) {

@@ -85,6 +85,18 @@ TEST_F(MainGameplayTest, CampaignInTheAirLoadsTheThreeScenesAndOpensPlay) {
   EXPECT_EQ(throttle->uIManager.Get(), ui);
 }
 
+// A game that ended without an exit (a test, a crash back to the scene) leaves play "running" in
+// the process; the next controller still keeps it closed until its own set-up opens it.
+TEST_F(MainGameplayTest, PlayLeftRunningByAnEarlierGameStaysClosedUntilSetUpOpensIt) {
+  MainGameplay::global_go = true;
+  scenes_->Load("Gameplay");
+  stepper_.Step();
+  ASSERT_NE(Controller(), nullptr);
+  EXPECT_FALSE(MainGameplay::global_go);
+  stepper_.Step(kSetUpFrames);
+  EXPECT_TRUE(MainGameplay::global_go);
+}
+
 TEST_F(MainGameplayTest, CarrierMissionParksThePlaneOnTheDeckOnTheFirstFrameOfPlay) {
   Settings::mission = 1;
   MainGameplay* main = Play();
