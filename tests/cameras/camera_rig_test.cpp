@@ -26,6 +26,7 @@
 #include "platform/input/input.h"
 #include "platform/math/angles.h"
 #include "platform/render/camera.h"
+#include "support/quiet_flight_display.h"
 
 namespace kestrel::game {
 namespace {
@@ -39,18 +40,8 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance, const std::st
 }
 
 // The interface as the rig sees it: what it was told about the instrument display.
-class RecordingDisplay : public FlightDisplayLink {
+class RecordingDisplay : public kestrel::testing::QuietFlightDisplay<FlightDisplayLink> {
  public:
-  void LowAltitude(bool) override {}
-  void LowSpeedAlert(bool) override {}
-  void HighAltitudeAlert(bool) override {}
-  void OutOfMapAlert(bool) override {}
-  void ShowLaunchButton(bool) override {}
-  void ShowThrottleSlider(bool) override {}
-  void ShowRespawning(bool) override {}
-  bool AnyPanelActiveWithoutPausePanel() const override { return false; }
-  void ShowCalibratingTextFor2Seconds() override {}
-  void SetUpdateSliderThrottle(bool) override {}
   void HUDVisibility(bool on) override { shown.push_back(on); }
   std::vector<bool> shown;
 };

@@ -29,6 +29,7 @@
 #include "platform/render/render_system.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
+#include "support/quiet_flight_display.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::game::testing {
@@ -42,7 +43,7 @@ inline void Note(std::string call) {
   Journal().push_back(std::move(call));
 }
 
-class FakeInterface : public GameplayInterface {
+class FakeInterface : public kestrel::testing::QuietFlightDisplay<GameplayInterface> {
  public:
   void Init() override { Note("ui.Init"); }
   void MainPanelsVisibility(bool shown) override {
@@ -55,16 +56,6 @@ class FakeInterface : public GameplayInterface {
     Note(std::string("ui.Bars ") + (shown ? "on" : "off"));
   }
   void ShowCalibratingCountdown() override { Note("ui.Calibrating"); }
-  void LowAltitude(bool) override {}
-  void LowSpeedAlert(bool) override {}
-  void HighAltitudeAlert(bool) override {}
-  void OutOfMapAlert(bool) override {}
-  void ShowLaunchButton(bool) override {}
-  void ShowThrottleSlider(bool) override {}
-  void ShowRespawning(bool) override {}
-  bool AnyPanelActiveWithoutPausePanel() const override { return false; }
-  void ShowCalibratingTextFor2Seconds() override {}
-  void SetUpdateSliderThrottle(bool) override {}
 };
 
 class FakeCameraRig : public GameplayCameraRig {
