@@ -6,16 +6,13 @@
 #include "gameplay/main_gameplay.h"
 #include "gameplay/mission_outcome.h"
 #include "platform/core/log.h"
+#include "platform/core/pools.h"
 #include "platform/core/world.h"
 #include "platform/prefs/preference_store.h"
 
 namespace kestrel::game {
 
 namespace {
-
-enum OutcomeLogBit : unsigned {
-  kLogNoRadioLines = 1u << 12,
-};
 
 constexpr int kBattleBaseCredits = 1000;
 constexpr int kBattleCreditsPerKill = 300;
@@ -58,7 +55,9 @@ void MainGameplay::JobComplete(bool win) {
 }
 
 void MainGameplay::MissionWon() {
-  LogMissing(kLogNoRadioLines, "radio lines not available: the result and kills are silent");
+  if (RadioLink* radio = radioVoice.Get()) {
+    radio->PlayMissionComplete();
+  }
   if (AudioSource* song = victorySong.Get()) {
     song->Play();
   }
@@ -154,6 +153,12 @@ void MainGameplay::JobCompleteMultiplayer() {
     vehicle->StopAllSounds();
   }
   SwitchOffWave();
+  Pools& pools = GetWorld().GetPools();
+  for (const char* name : {"Arrows", "Weapons", "Explosions"}) {
+    if (pools.Exists(name)) {
+      pools.Get(name).DespawnAll();
+    }
+  }
   if (GameplayRoomManager* room = multiplayer.Get()) {
     room->LeaveRoom();
     room->Disconnect();
@@ -162,7 +167,9 @@ void MainGameplay::JobCompleteMultiplayer() {
     ui->SetShown("black_transition", true);
     ui->FadeInAndOutMultiplayer(kFadeSeconds, [] {});
   }
-  LogMissing(kLogNoRadioLines, "radio lines not available: the result and kills are silent");
+  if (RadioLink* radio = radioVoice.Get()) {
+    radio->PlayMissionComplete();
+  }
   if (AudioSource* song = victorySong.Get()) {
     song->Play();
   }
@@ -192,10 +199,19 @@ void MainGameplay::StartMultiplayerBattle() {
 }
 
 void MainGameplay::TargetEliminated() {
-  LogMissing(kLogNoRadioLines, "radio lines not available: the result and kills are silent");
-  if (Settings::gameMode != Settings::GameModes::Survival) {
-    return;
+  RadioLink* radio = radioVoice.Get();
+  if (radio != nullptr && Settings::gameMode == Settings::GameModes::Campaign) {
+    radio->PlayFirstTargetEliminated();
   }
+  if (Settings::gameMode == Settings::GameModes::Survival) {
+    SurvivalKill();
+  }
+  if (radio != nullptr) {
+    radio->PlayObjectDestroyed();
+  }
+}
+
+void MainGameplay::SurvivalKill() {
   ++survivalEvenemiesKilled;
   GameplayInterface* ui = uIManager.Get();
   if (survivalEvenemiesKilled > Settings::GetBestSurvivalScore()) {

@@ -226,6 +226,8 @@ class MainGameplay : public GameplayLink {
   // The end of a game outside battles, after the common first step.
   void MissionWon();
   void MissionFailed();
+  // A survival kill: the count, the best score and the kill reward.
+  void SurvivalKill();
   // Switches off every target of the current wave that still exists.
   void SwitchOffWave();
   // Stops set-up and heads back to the menu.

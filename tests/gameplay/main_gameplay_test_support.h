@@ -30,6 +30,7 @@
 #include "platform/scene/resources.h"
 #include "platform/scene/scene_manager.h"
 #include "support/quiet_flight_display.h"
+#include "support/quiet_radio.h"
 #include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::game::testing {
@@ -89,10 +90,12 @@ class FakeInstrumentDisplay : public GameplayInstrumentDisplay {
   }
 };
 
-class FakeRadio : public RadioLink {
+class FakeRadio : public kestrel::testing::QuietRadio {
  public:
   void PlayText(const std::string& key) override { Note("radio.PlayText " + key); }
-  void PlayHighAltitude() override {}
+  void PlayObjectDestroyed() override { Note("radio.PlayObjectDestroyed"); }
+  void PlayFirstTargetEliminated() override { Note("radio.PlayFirstTargetEliminated"); }
+  void PlayMissionComplete() override { Note("radio.PlayMissionComplete"); }
 };
 
 class FakeRoom : public GameplayRoomManager {

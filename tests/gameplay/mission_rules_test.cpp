@@ -18,6 +18,7 @@
 
 #include "gameplay/mission_outcome.h"
 #include "main_gameplay_test_support.h"
+#include "platform/core/pools.h"
 #include "platform/prefs/sqlite_preference_store.h"
 
 namespace kestrel::game::testing {
@@ -509,7 +510,22 @@ TEST_F(MissionRulesTest, SurvivalRefillsEachClearedWaveAndPaysEveryKill) {
   EXPECT_EQ(profile_->GetInt("bestsurvivalscore"), 2);
   EXPECT_TRUE(Contains(ui_->texts, "val_best_score=2"));
   EXPECT_FALSE(Contains(ui_->texts, "val_best_score=1"));
-  EXPECT_EQ(Journal(), (std::vector<std::string>{"ui.250", "ui.250"}));
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"ui.250", "radio.PlayObjectDestroyed", "ui.250",
+                                                 "radio.PlayObjectDestroyed"}));
+}
+
+TEST_F(MissionRulesTest, EveryKillOutsideBattlesIsCalledOutAndTheCampaignCelebratesItsFirst) {
+  MainGameplay* main = Start(Settings::GameModes::Campaign);
+  ASSERT_NE(main, nullptr);
+  Journal().clear();
+  main->TargetEliminated();
+  // The radio itself keeps the first-kill line to once a game.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"radio.PlayFirstTargetEliminated",
+                                                 "radio.PlayObjectDestroyed"}));
+  Settings::gameMode = Settings::GameModes::FreeRide;
+  Journal().clear();
+  main->TargetEliminated();
+  EXPECT_EQ(Journal(), std::vector<std::string>{"radio.PlayObjectDestroyed"});
 }
 
 TEST_F(MissionRulesTest, SurvivalKillsRaiseOnlyTheHighestAchievementReachedEveryFrame) {
@@ -561,6 +577,11 @@ TEST_F(MissionRulesTest, TheBattleClockCountsDownFromFourMinutesAndItsEndPaysThe
                                                  "ui.Bars off", "rig.IntroMP off"}));
   main->total_mp_kills = 4;
   main->total_mp_deaths = 2;
+  // A round still flying when the clock runs out goes back to its pool.
+  Object& round_template = world_.CreateObject("bullet0");
+  round_template.SetActive(false);
+  Pool& weapons = world_.GetPools().Get("Weapons");
+  ASSERT_NE(weapons.Spawn(&round_template, Vector3{}, Quaternion::Identity()), nullptr);
 
   // Whole seconds of half-second frames, up to the last second.
   stepper_.Step(2 * 239, 0.5);
@@ -579,7 +600,8 @@ TEST_F(MissionRulesTest, TheBattleClockCountsDownFromFourMinutesAndItsEndPaysThe
                                           "val_mp_total_deaths=2", "val_mp_total_kills=4"};
   EXPECT_EQ(ui_->texts, texts);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"ui.MainPanels off", "ui.Show black_transition",
-                                                 "ui.FadeBattle"}));
+                                                 "ui.FadeBattle", "radio.PlayMissionComplete"}));
+  EXPECT_EQ(weapons.SpawnedCount(), 0u);
   // A battle's end does not ask for a save: the frame's commit carries it.
   EXPECT_EQ(profile_->SaveCount(), saves);
   stepper_.Step(4, 0.5);

@@ -15,7 +15,6 @@
 #include "aircraft/flight_kinds.h"
 #include "aircraft/gameplay_link.h"
 #include "aircraft/plane_links.h"
-#include "aircraft/radio_link.h"
 #include "aircraft/tracked_missile.h"
 #include "aircraft/vehicle.h"
 #include "aircraft/weapons_link.h"
@@ -29,6 +28,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
+#include "support/quiet_radio.h"
 
 namespace kestrel::testing {
 
@@ -125,7 +125,7 @@ class FakeCameraRig : public game::CameraRigLink {
   FlightRecord* record = nullptr;
 };
 
-class FakeRadio : public game::RadioLink {
+class FakeRadio : public QuietRadio {
  public:
   void PlayText(const std::string& key) override { record->radio_texts.push_back(key); }
   void PlayHighAltitude() override { ++record->high_altitude_voice; }

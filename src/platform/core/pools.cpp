@@ -127,6 +127,19 @@ bool Pool::Despawn(Object* object) {
   return false;
 }
 
+void Pool::DespawnAll() {
+  for (auto& entry : entries_) {
+    // Despawning may run OnDisable code that spawns or despawns again, so take the list first.
+    const std::vector<Handle<Object>> out = entry->spawned;
+    for (const Handle<Object>& object : out) {
+      if (Object* live = object.Get()) {
+        Despawn(live);
+      }
+    }
+    Prune(*entry);
+  }
+}
+
 bool Pool::IsSpawned(const Object* object) const {
   if (object == nullptr) {
     return false;

@@ -45,6 +45,8 @@ class Pool {
 
   // False (and nothing happens) when the object is not currently spawned from this pool.
   bool Despawn(Object* object);
+  // Every object this pool has out comes back, as by Despawn.
+  void DespawnAll();
   bool IsSpawned(const Object* object) const;
   size_t SpawnedCount() const;
   size_t WaitingCount() const;
