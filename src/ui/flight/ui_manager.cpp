@@ -180,6 +180,18 @@ void UIManager::Focus(Widget* widget) const {
   }
 }
 
+void UIManager::FocusWidget(std::string_view widget) {
+  if (!widget.empty()) {
+    Focus(Find(widget));
+    return;
+  }
+  // The tutorial's weapon steps let go of everything, so a finger that pressed fire does not
+  // keep the button down under the pop-up.
+  if (auto* root = dynamic_cast<UiRoot*>(root_.Get())) {
+    root->ClearFocus();
+  }
+}
+
 void UIManager::StartLoadingPictureFade() {
   Widget* picture = Find("loadTexture");
   if (picture == nullptr || !picture->ActiveSelf()) {

@@ -111,6 +111,7 @@ class UIManager : public GameplayInterface {
   void FadeInAndOutMultiplayer(float duration, std::function<void()> behind_cover) override;
   void BlackToTransparent() override;
   void Show250Container() override;
+  void FocusWidget(std::string_view widget) override;
   void SetText(std::string_view widget, const std::string& text) override;
   void SetShown(std::string_view widget, bool shown) override;
   void LowAltitude(bool on) override;

@@ -113,6 +113,22 @@ TEST_F(FlightInterfaceTest, FailureFadeShowsThePanelBehindTheCoverAndFocusesRest
   EXPECT_EQ(ui_->Find("black_transition")->Alpha(), 0.0f);
 }
 
+TEST_F(FlightInterfaceTest, FocusByNameAndAnEmptyNameLetsGoOfFocusAndPresses) {
+  ui_->FocusWidget("btn_restart");
+  EXPECT_EQ(root_->Selected(), ui_->Find("btn_restart"));
+  EXPECT_EQ(root_->Hovered(), ui_->Find("btn_restart"));
+  root_->PointerDown(0, Vector2{10.0f, 10.0f});
+  ASSERT_EQ(root_->PressedPointerCount(), 1);
+  ui_->FocusWidget("");
+  EXPECT_EQ(root_->Selected(), nullptr);
+  EXPECT_EQ(root_->Hovered(), nullptr);
+  EXPECT_EQ(root_->PressedPointerCount(), 0);
+  // A name the screen lacks clears the focus too rather than leaving a stale one.
+  ui_->FocusWidget("btn_restart");
+  ui_->FocusWidget("no_such_widget");
+  EXPECT_EQ(root_->Selected(), nullptr);
+}
+
 TEST_F(FlightInterfaceTest, BattleEndFadeShowsTheBattleResultPanel) {
   ui_->FadeInAndOutMultiplayer(0.0f, nullptr);
   for (int frame = 0; frame < 40; ++frame) {
