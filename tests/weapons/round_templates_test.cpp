@@ -131,6 +131,9 @@ TEST_F(RoundTemplatesTest, TheBulletAndTheFlareCarryTheirBehaviours) {
   EXPECT_TRUE(Owns(*flare_copy, flare->rb.Get()));
   EXPECT_TRUE(Owns(*flare_copy, flare->flare.Get()));
   EXPECT_TRUE(Owns(*flare_copy, flare->sparks.Get()));
+  ASSERT_TRUE(Owns(*flare_copy, flare->flareSound.Get()));
+  EXPECT_NE(flare->flareSound.Get()->clip, nullptr);
+  EXPECT_FALSE(flare->flareSound.Get()->loop);
 }
 
 TEST_F(RoundTemplatesTest, EveryEffectTheGameSpawnsPlaysAndGoesBackToItsPool) {

@@ -162,8 +162,11 @@ def bullet():
 def flare():
     return template(obj("flare0", [
         comp("Flare", flare=ref_comp("glow", "ParticleSystem"),
-             sparks=ref_comp("sparks", "ParticleSystem"), rb=ref_comp("root", "RigidBody")),
+             sparks=ref_comp("sparks", "ParticleSystem"), rb=ref_comp("root", "RigidBody"),
+             flareSound=ref_comp("root", "AudioSource")),
         comp("RigidBody", **FLARE_BODY),
+        # Its pop and hiss, heard from the cockpit it leaves behind.
+        sound(SFX + "flare", 0.8, min_distance=10.0, max_distance=400.0),
         comp("MeshRenderer"),
         comp("RoundModel", **FLARE_CORE),
     ], [
