@@ -183,11 +183,30 @@ TEST_F(RoundPictureTest, MissilesLoadedOnAPlanesPylons) {
   }
   Object* plane = SpawnPlane(5, Vector3::Zero(), Quaternion::Identity());
   ASSERT_NE(plane, nullptr);
-  const CameraView view = Look({-6.5f, -1.6f, 7.5f}, {-1.6f, -0.3f, 0.0f}, 40.0f);
-  std::vector<DrawItem> bare;
-  Collect(*plane, view, bare);
-  const std::optional<Image> without = Picture(view, bare, "plane_without_missiles");
-  ASSERT_TRUE(without);
+  struct View {
+    const char* name;
+    Vector3 eye;
+    Vector3 at;
+    float field_of_view;
+    int box;      // half-size of the box round each missile, pixels
+    int changed;  // pixels there that the missile must change
+  };
+  const Vector3 chase{0.0f, 5.2f, -21.0f};
+  const View views[] = {
+      // Close under the left wing, from ahead.
+      {"missiles_on_pylons", {-6.5f, -1.6f, 7.5f}, {-1.6f, -0.3f, 0.0f}, 40.0f, 40, 150},
+      // As the player sees them in play, from the chase view.
+      {"missiles_on_pylons_chase", chase,
+       chase + Quaternion::Euler(9.0f, 0.0f, 0.0f) * Vector3::Forward(), 60.0f, 20, 20},
+  };
+  std::vector<std::optional<Image>> bare;
+  for (const View& v : views) {
+    const CameraView view = Look(v.eye, v.at, v.field_of_view);
+    std::vector<DrawItem> items;
+    Collect(*plane, view, items);
+    bare.push_back(Picture(view, items, std::string(v.name) + "_bare"));
+    ASSERT_TRUE(bare.back());
+  }
 
   // As the gun-and-missile controller loads them: a copy at each mount, hung from it.
   std::vector<Missile*> loaded;
@@ -200,17 +219,25 @@ TEST_F(RoundPictureTest, MissilesLoadedOnAPlanesPylons) {
     missile->GetObject().SetParent(pylon, true);
     loaded.push_back(missile);
   }
-  std::vector<DrawItem> items;
-  Collect(*plane, view, items);
-  for (Missile* missile : loaded) {
-    Collect(missile->GetObject(), view, items);
+  for (size_t i = 0; i < std::size(views); ++i) {
+    const View& v = views[i];
+    SCOPED_TRACE(v.name);
+    const CameraView view = Look(v.eye, v.at, v.field_of_view);
+    std::vector<DrawItem> items;
+    Collect(*plane, view, items);
+    for (Missile* missile : loaded) {
+      Collect(missile->GetObject(), view, items);
+    }
+    const std::optional<Image> with = Picture(view, items, v.name);
+    ASSERT_TRUE(with);
+    for (Missile* missile : loaded) {
+      SCOPED_TRACE(missile->GetObject().Parent()->Name());
+      const Vector2 at = OnPicture(view, missile->MissilePosition());
+      EXPECT_GT(Changed(*bare[i], *with, static_cast<int>(at.x), static_cast<int>(at.y), v.box),
+                v.changed);
+    }
   }
-  const std::optional<Image> with = Picture(view, items, "missiles_on_pylons");
-  ASSERT_TRUE(with);
   for (Missile* missile : loaded) {
-    SCOPED_TRACE(missile->GetObject().Parent()->Name());
-    const Vector2 at = OnPicture(view, missile->MissilePosition());
-    EXPECT_GT(Changed(*without, *with, static_cast<int>(at.x), static_cast<int>(at.y), 40), 150);
     // A loaded missile is a clean model: no flame, no smoke.
     ASSERT_NE(missile->plume.Get(), nullptr);
     EXPECT_FALSE(missile->plume.Get()->ActiveInHierarchy());
