@@ -126,6 +126,7 @@ void Missile::Initiate(const MissileLaunch& launch) {
     trail->GetObject().GetTransform().SetLocalRotation(Quaternion::Identity());
     trail->Play();
   }
+  ShowPlume(true);
   if (AudioSource* sound = audioSource.Get()) {
     sound->Play();
   }
@@ -354,6 +355,7 @@ void Missile::DestroyMe() {
     trail->GetObject().SetParent(nullptr, true);
     trail->Stop();
   }
+  ShowPlume(false);
   if (AudioSource* sound = audioSource.Get()) {
     sound->Stop();
   }
@@ -363,6 +365,16 @@ void Missile::DestroyMe() {
   ResetFlight();
   if (!GetWorld().GetPools().Get(kPool).Despawn(&GetObject())) {
     GetObject().SetActive(false);
+  }
+}
+
+void Missile::OnDisable() {
+  ShowPlume(false);
+}
+
+void Missile::ShowPlume(bool shown) {
+  if (Object* flame = plume.Get()) {
+    flame->SetActive(shown);
   }
 }
 

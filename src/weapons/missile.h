@@ -54,6 +54,9 @@ class Missile : public EnemyMissile {
 
   void OnCreate() override;
   void OnFrame() override;
+  // However the missile leaves play (its end, or its pool taking everything back), it comes out
+  // of the pool next time as a clean model.
+  void OnDisable() override;
 
   // EnemyMissile: the one launch of every launcher.
   void Initiate(const MissileLaunch& launch) override;
@@ -90,6 +93,8 @@ class Missile : public EnemyMissile {
   ObjectHandle tempExplosionVfx;
   Handle<ParticleSystem> trailVFX;
   Handle<AudioSource> audioSource;
+  // The exhaust flame, shown only while the missile flies.
+  ObjectHandle plume;
   int mpShooterId = -1;
 
  private:
@@ -104,6 +109,7 @@ class Missile : public EnemyMissile {
   void Splash();
   void ListWithGameplay();
   void ResetFlight();
+  void ShowPlume(bool shown);
 
   // A target was tracked at some point; only its loss makes the missile fly on unguided.
   bool had_target_ = false;

@@ -5,6 +5,7 @@
 #include "weapons/explosion_vfx.h"
 #include "weapons/flare.h"
 #include "weapons/missile.h"
+#include "weapons/round_model.h"
 #include "weapons/weapons_links.h"
 
 namespace kestrel::game {
@@ -23,6 +24,7 @@ void RegisterWeaponKinds() {
       .Field("missDistanceThreshold", &Missile::missDistanceThreshold)
       .Field("trailVFX", &Missile::trailVFX)
       .Field("audioSource", &Missile::audioSource)
+      .Field("plume", &Missile::plume)
       .Field("mpShooterId", &Missile::mpShooterId)
       .Method("DestroyMe", &Missile::DestroyMe);
 
@@ -40,7 +42,18 @@ void RegisterWeaponKinds() {
       .Field("rb", &Flare::rb)
       .Field("flareSound", &Flare::flareSound);
 
-  ComponentKinds::Register<ExplosionVFX>("ExplosionVFX");
+  ComponentKinds::Register<ExplosionVFX>("ExplosionVFX")
+      .Field("near_sound", &ExplosionVFX::near_sound)
+      .Field("far_sound", &ExplosionVFX::far_sound)
+      .Field("far_distance", &ExplosionVFX::far_distance);
+
+  ComponentKinds::Register<RoundModel>("RoundModel")
+      .Field("shape", &RoundModel::shape)
+      .Field("length", &RoundModel::length)
+      .Field("radius", &RoundModel::radius)
+      .Field("body_color", &RoundModel::body_color)
+      .Field("accent_color", &RoundModel::accent_color)
+      .Field("min_view_angle", &RoundModel::min_view_angle);
 }
 
 }  // namespace kestrel::game

@@ -6,9 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "enemies/enemy_links.h"
 #include "platform/anim/particle_system.h"
 #include "platform/core/pools.h"
 #include "platform/core/world.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
 #include "support/plane_kinds.h"
@@ -74,6 +76,48 @@ TEST_F(RoundTemplatesTest, TheMissileCarriesItsTrackingItsTrailAndItsSound) {
   EXPECT_FALSE(missile->launched);
 }
 
+// On a pylon the missile is a clean model; its flame and smoke come with the launch and go with
+// the end, however it leaves play.
+TEST_F(RoundTemplatesTest, TheMissilesFlameAndSmokeShowOnlyWhileItFlies) {
+  struct Case {
+    const char* name;
+    void (*end)(World&, Missile&);
+  };
+  const Case cases[] = {
+      {"its own end", [](World&, Missile& missile) { missile.DestroyMe(); }},
+      {"its pool taking every round back",
+       [](World& world, Missile&) { world.GetPools().Get(Missile::kPool).DespawnAll(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object* copy = Spawn(Missile::kPool, "Weapons/missile0");
+    ASSERT_NE(copy, nullptr);
+    Missile* missile = copy->GetComponent<Missile>();
+    ASSERT_NE(missile, nullptr);
+    Object* plume = missile->plume.Get();
+    ASSERT_NE(plume, nullptr);
+    ASSERT_TRUE(Owns(*copy, plume->GetComponent<MeshRenderer>()));
+    ParticleSystem* trail = missile->trailVFX.Get();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FALSE(plume->ActiveInHierarchy()) << "loaded";
+    EXPECT_FALSE(trail->IsEmitting()) << "loaded";
+
+    MissileLaunch launch;
+    launch.nothing_to_hit = true;
+    launch.shot_by_enemy = false;
+    missile->Initiate(launch);
+    EXPECT_TRUE(plume->ActiveInHierarchy()) << "flying";
+    EXPECT_TRUE(trail->IsEmitting()) << "flying";
+
+    c.end(world_, *missile);
+    EXPECT_FALSE(trail->IsEmitting()) << "ended";
+    Object* again = Spawn(Missile::kPool, "Weapons/missile0");
+    ASSERT_EQ(again, copy) << "the pool hands the same missile out again";
+    EXPECT_FALSE(plume->ActiveInHierarchy()) << "loaded again";
+    world_.GetPools().Get(Missile::kPool).DespawnAll();
+  }
+}
+
 TEST_F(RoundTemplatesTest, TheBulletAndTheFlareCarryTheirBehaviours) {
   Object* bullet = Spawn(Bullet::kPool, "Weapons/bullet0");
   ASSERT_NE(bullet, nullptr);
@@ -87,6 +131,9 @@ TEST_F(RoundTemplatesTest, TheBulletAndTheFlareCarryTheirBehaviours) {
   EXPECT_TRUE(Owns(*flare_copy, flare->rb.Get()));
   EXPECT_TRUE(Owns(*flare_copy, flare->flare.Get()));
   EXPECT_TRUE(Owns(*flare_copy, flare->sparks.Get()));
+  ASSERT_TRUE(Owns(*flare_copy, flare->flareSound.Get()));
+  EXPECT_NE(flare->flareSound.Get()->clip, nullptr);
+  EXPECT_FALSE(flare->flareSound.Get()->loop);
 }
 
 TEST_F(RoundTemplatesTest, EveryEffectTheGameSpawnsPlaysAndGoesBackToItsPool) {
