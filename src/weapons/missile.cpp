@@ -342,17 +342,33 @@ void Missile::DestroyMe() {
   if (!launched) {
     return;
   }
+  EndFlight(true, true);
+  if (!GetWorld().GetPools().Get(kPool).Despawn(&GetObject())) {
+    GetObject().SetActive(false);
+  }
+}
+
+void Missile::OnDisable() {
+  if (launched) {
+    EndFlight(false, false);
+  }
+  ShowPlume(false);
+}
+
+void Missile::EndFlight(bool splash, bool detach_trail) {
   launched = false;
   if (shotByEnemy) {
     WeaponsGameplayLink* link = listed_with_.Get();
     if (link != nullptr && tracking_) {
       link->RemoveEnemyMissile(*tracking_.Get());
     }
-  } else if (!hitEnemyDirectly) {
+  } else if (splash && !hitEnemyDirectly) {
     Splash();
   }
   if (ParticleSystem* trail = trailVFX.Get()) {
-    trail->GetObject().SetParent(nullptr, true);
+    if (detach_trail) {
+      trail->GetObject().SetParent(nullptr, true);
+    }
     trail->Stop();
   }
   ShowPlume(false);
@@ -363,13 +379,6 @@ void Missile::DestroyMe() {
     GetWorld().Destroy(arrow);
   }
   ResetFlight();
-  if (!GetWorld().GetPools().Get(kPool).Despawn(&GetObject())) {
-    GetObject().SetActive(false);
-  }
-}
-
-void Missile::OnDisable() {
-  ShowPlume(false);
 }
 
 void Missile::ShowPlume(bool shown) {

@@ -3,7 +3,9 @@
 // missile is inert (a model on a pylon) until Initiate launches it; it then pursues its aim
 // point with a bounded turn rate, speeds up to maxSpeed, and meets what lies on its swept path:
 // a target ("Enemy"), the player's plane ("Player", enemy missiles only), water, ground or a
-// solid object. It ends in DestroyMe: a direct hit, an impact, or 10 s after launch.
+// solid object. It ends in DestroyMe: a direct hit, an impact, or 10 s after launch. A missile
+// switched off in flight (its pool taking every round home at a battle's end) ends quietly: no
+// splash, off the homing list and the screen, inert when it is next handed out.
 //
 // Promises: contacts act only while launched and DestroyMe runs its end once, so two contacts in
 // one frame give one hit. The local player's missile that ends without a direct hit deals 0.85 of
@@ -108,6 +110,10 @@ class Missile : public EnemyMissile {
   void SpawnEffect(const std::string& name, Vector3 at);
   void Splash();
   void ListWithGameplay();
+  // The end every way out shares: off the list and the screen, trail, flame and sound stopped.
+  // `splash` lets the player's own missile hurt what is near; `detach_trail` leaves the smoke
+  // hanging in the air, which a missile being switched off cannot do to its own children.
+  void EndFlight(bool splash, bool detach_trail);
   void ResetFlight();
   void ShowPlume(bool shown);
 

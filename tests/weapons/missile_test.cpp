@@ -234,6 +234,32 @@ TEST_F(WeaponsTest, EnemyMissilesAlertAndShowAnArrowOnlyWhenAimedAtTheLocalPlane
   }
 }
 
+TEST_F(WeaponsTest, AMissileTakenHomeInFlightByItsPoolEndsQuietlyAndComesBackInert) {
+  FakePlaneWeapons& local = MakePlayer({0.0f, 0.0f, 5000.0f});
+  Missile& missile = Launch(EnemyLaunch(&local.GetObject(), 50.0f), {});
+  ASSERT_EQ(missile_list_->listed.size(), 1u);
+  Object* made = world_.Find("arrow_" + missile.GetObject().Name());
+  ASSERT_NE(made, nullptr);
+  const ObjectHandle arrow = made->Handle();
+  const float health = local.health;
+
+  world_.GetPools().Get("Weapons").DespawnAll();
+  stepper_.Step();
+  EXPECT_FALSE(missile.launched);
+  EXPECT_TRUE(missile_list_->listed.empty());
+  EXPECT_FALSE(arrow);
+  EXPECT_EQ(local.health, health);
+
+  // Handed out again (onto a pylon), it stays where it is put instead of flying on.
+  Object* again = world_.GetPools().Get("Weapons").Spawn("missile0", Vector3{0.0f, 0.0f, 100.0f},
+                                                         Quaternion::Identity());
+  ASSERT_EQ(again, &missile.GetObject());
+  stepper_.Step(30);
+  EXPECT_FALSE(missile.launched);
+  EXPECT_LT(Vector3::Distance(again->GetTransform().Position(), Vector3{0.0f, 0.0f, 100.0f}),
+            1e-3f);
+}
+
 TEST_F(WeaponsTest, TheEnemyTurnFactorFollowsTheMissionAndNeverFallsBelowPrecision) {
   struct Case {
     int mission;
