@@ -8,9 +8,11 @@
 // derives from it. The controller holds a Handle to each and makes every call only when the
 // handle is live.
 
+#include <memory>
 #include <optional>
 
 #include "aircraft/camera_rig_link.h"
+#include "core/map_collection.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -57,5 +59,15 @@ class GameplayAchievements : public Component {
  public:
   virtual void UnlockAchievement(int id) = 0;
 };
+
+// The graphics manager, built later: the controller reads the map collection it holds.
+class GameplayGraphics : public Component {
+ public:
+  // The collection the missions' time of day and rain come from; null when it has none.
+  virtual std::shared_ptr<MapCollection> MapCollectionOf() const = 0;
+};
+
+// The mesh deformation of crash damage, built later; the controller only keeps the first one found.
+class GameplayMeshDeformation : public Component {};
 
 }  // namespace kestrel::game

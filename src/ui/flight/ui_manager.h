@@ -113,6 +113,8 @@ class UIManager : public GameplayInterface {
   void Show250Container() override;
   void SetText(std::string_view widget, const std::string& text) override;
   void SetShown(std::string_view widget, bool shown) override;
+  // The panel "networkPanel".
+  void ShowNetworkMessage(bool shown) override;
   void LowAltitude(bool on) override;
   void LowSpeedAlert(bool on) override;
   void HighAltitudeAlert(bool on) override;

@@ -218,6 +218,21 @@ TEST(FlightInterfaceLayout, RaisedPanelsDrawTheirContentAboveTheirBackdrop) {
   EXPECT_GT(raised, 0);
 }
 
+TEST_F(FlightInterfaceTest, TheNetworkMessageStartsHiddenAndCoversTheFlightWhenShown) {
+  Widget* panel = ui_->Find("networkPanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->ActiveSelf());
+  ui_->ShowNetworkMessage(true);
+  EXPECT_TRUE(panel->ActiveSelf());
+  EXPECT_EQ(Text("txt_network_title"), "NO INTERNET CONNECTION");
+  EXPECT_EQ(Text("txt_network_hint"), "Play resumes once you are back online.");
+  ASSERT_TRUE(localization_.SetLanguage("German"));
+  EXPECT_EQ(Text("txt_network_title"), "KEINE INTERNETVERBINDUNG");
+  ASSERT_TRUE(localization_.SetLanguage("English"));
+  ui_->ShowNetworkMessage(false);
+  EXPECT_FALSE(panel->ActiveSelf());
+}
+
 // Every text key the screen names is in every language's table, with a text of its own.
 TEST(FlightInterfaceTexts, EveryKeyIsTranslatedInEveryLanguage) {
   std::ifstream file(kLayout);
