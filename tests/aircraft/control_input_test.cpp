@@ -471,6 +471,13 @@ TEST_F(ControlFixture, DeskKeysAndPadStickAddToTheThumbStickBeforeTheSteps) {
   }
 }
 
+TEST_F(ControlFixture, TheMapperSwitchesTheGyroscopeOnAtItsStart) {
+  EXPECT_FALSE(input.GyroEnabled());
+  MakeMapping();
+  Frames(1);
+  EXPECT_TRUE(input.GyroEnabled());
+}
+
 TEST_F(ControlFixture, APadNeverTakesOverAFrameFromTheChosenScheme) {
   NintendoController& mapping = MakeMapping();
   MakeTilt();

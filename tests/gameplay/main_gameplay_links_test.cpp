@@ -89,7 +89,8 @@ TEST_F(MainGameplayTest, WithNoneInTheSceneThePartsStayEmpty) {
   EXPECT_EQ(capture.Count("[MainGameplay] no flight-control mapper in the scene"), 1u);
 }
 
-class NetworkMessageTest : public MainGameplayTest {
+// The shipped flight screen as the controller's interface.
+class RealScreenTest : public MainGameplayTest {
  protected:
   void SetUp() override {
     MainGameplayTest::SetUp();
@@ -98,6 +99,10 @@ class NetworkMessageTest : public MainGameplayTest {
     screen_ = LoadUiScene(std::string(KESTREL_ASSET_DIR) + "/scenes/FlightInterface.ui.json",
                           {1280.0f, 720.0f}, nullptr, &localization_);
     ASSERT_NE(screen_, nullptr);
+  }
+
+  // Plays the gameplay scene with the real screen as the controller's interface.
+  void PlayOnScreen() {
     main_ = Play();
     ASSERT_NE(main_, nullptr);
     ui_ = world_.CreateObject("UIManager").AddComponent<UIManager>();
@@ -116,6 +121,14 @@ class NetworkMessageTest : public MainGameplayTest {
   UIManager* ui_ = nullptr;
   Widget* panel_ = nullptr;
   Reachability& checker_ = Reachability::Current();
+};
+
+class NetworkMessageTest : public RealScreenTest {
+ protected:
+  void SetUp() override {
+    RealScreenTest::SetUp();
+    PlayOnScreen();
+  }
 };
 
 TEST_F(NetworkMessageTest, ShownAndPlayStoppedWhileTheNetworkIsDown) {
@@ -160,6 +173,23 @@ TEST_F(NetworkMessageTest, ADisabledControllerNoLongerListens) {
   main_->SetEnabled(true);
   main_->CheckInternet();
   EXPECT_TRUE(panel_->ActiveSelf()) << "the next check brings the message back";
+}
+
+TEST_F(RealScreenTest, TheCatapultRunEndsWithTheScreensThrottleSliderShown) {
+  // A carrier start: the screen hides the slider until the plane flies.
+  Settings::mission = 1;
+  PlayOnScreen();
+  ui_->Init();
+  Widget* slider = ui_->Find("slider_throttle");
+  ASSERT_NE(slider, nullptr);
+  EXPECT_FALSE(slider->ActiveSelf());
+  Named("Carrier")->GetComponent<AircraftCarrier>()->fly_point = Named("DeckStart");
+  FlightController* flight = main_->CurrentVehicle()->flightController.Get();
+  flight->uIManager = ui_;
+  flight->Launch();
+  stepper_.Step(4 * 60);
+  ASSERT_TRUE(flight->isFlying);
+  EXPECT_TRUE(slider->ActiveSelf());
 }
 
 }  // namespace
