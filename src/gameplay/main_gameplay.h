@@ -11,6 +11,11 @@
 // is ranked and paid, a failure fades to the fly-away shot, a battle's end pays the battle; every
 // result is written to the profile on the frame it happens.
 //
+// From the end of set-up until it is disabled it hears the reachability checker: a network
+// reported down shows the flight screen's network message and stops play time, and its return
+// hides the message and restarts play time unless the player has paused. It names the mission's
+// carrier to the plane for the take-off.
+//
 // Promises: a scene, record or plane template that is missing stops set-up with one error line
 // naming it and sends the player back towards the menu; every spawn-point index is range-checked;
 // `main` is a weak handle that reads empty once the controller is gone; every call into a

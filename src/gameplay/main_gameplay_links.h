@@ -1,12 +1,11 @@
 #pragma once
 // The behaviours around the gameplay controller that live in libraries built later or beside it:
-// the opening cinematic, the cockpit instrument display, the room manager and the achievement
-// wrapper. The radio is
-// aircraft/radio_link.h, the camera rig's set-up link aircraft/camera_rig_link.h and the
-// in-flight interface's ui/flight/gameplay_interface.h, each beside the behaviour it names. Each
-// is a small abstract component holding only what the controller asks of it; the real behaviour
-// derives from it. The controller holds a Handle to each and makes every call only when the
-// handle is live.
+// the opening cinematic, the cockpit instrument display, the room manager, the achievement
+// wrapper, the graphics manager and the mesh deformation. The radio is aircraft/radio_link.h, the
+// camera rig's set-up link aircraft/camera_rig_link.h and the in-flight interface's
+// ui/flight/gameplay_interface.h, each beside the behaviour it names. Each is a small abstract
+// component holding only what the controller asks of it; the real behaviour derives from it. The
+// controller holds a Handle to each and makes every call only when the handle is live.
 
 #include <memory>
 #include <optional>
