@@ -139,9 +139,9 @@ TEST_F(NetworkMessageTest, ShownAndPlayStoppedWhileTheNetworkIsDown) {
   checker_.SetAnswer(false);
   EXPECT_TRUE(panel_->ActiveSelf());
   EXPECT_EQ(TimeScale(), 0.0);
-  const auto* title = dynamic_cast<const Label*>(ui_->Find("txt_network_title"));
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->Text(), "NO INTERNET CONNECTION");
+  const auto* message = dynamic_cast<const Label*>(panel_);
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->Text(), "No internet connection");
 
   checker_.SetAnswer(true);
   EXPECT_FALSE(panel_->ActiveSelf());
