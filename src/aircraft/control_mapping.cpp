@@ -94,6 +94,9 @@ Vector2 DeskStick() {
 }  // namespace
 
 void NintendoController::OnStart() {
+  if (Input* input = Input::Current()) {
+    input->EnableGyro(true);
+  }
   invertPitch = Settings::GetInvertedAxis() == 1;
   sensitivity_ = Settings::GetSensitivity() + kSensitivityOffset;
   CalibrateInputAcceleration();

@@ -33,6 +33,9 @@ class NintendoController : public Component {
 
   // Makes the phone's current pose neutral, when there is a tilt reader.
   void CalibrateInputAcceleration();
+  // Always false: a pad has no scheme of its own here (its stick and shoulder buttons join the
+  // thumb stick's scheme above), so no pad state ever takes over a frame's roll and pitch.
+  bool UpdatePadState() const { return false; }
   // v (negated when invert) clamped to -1..1, 0 inside the dead zone, else rescaled from the dead
   // zone's edge and raised to the curve power, keeping its sign.
   float ShapeGyro(float v, bool invert) const;

@@ -32,9 +32,13 @@ bool NearIdentity(const Quaternion& q) {
   return Quaternion::Dot(q, Quaternion::Identity()) > kNoRotationDot;
 }
 
-// False when the sensor reads (nearly) nothing.
+// False when the sensors read (nearly) nothing: the gravity vector first, the raw
+// accelerometer when the device gives no gravity.
 bool GravityRotation(const Input& input, Quaternion& rotation) {
-  Vector3 g = input.Acceleration();
+  Vector3 g = input.Gravity();
+  if (!(g.SqrMagnitude() >= kNoGravitySqr)) {
+    g = input.Acceleration();
+  }
   if (!(g.SqrMagnitude() >= kNoGravitySqr)) {
     return false;
   }
@@ -83,8 +87,14 @@ void PhoneTilt::OnDestroy() {
 }
 
 void PhoneTilt::OnEnable() {
-  const Input* input = Input::Current();
+  Input* input = Input::Current();
   gyro_ok_ = input != nullptr && input->GyroAvailable();
+  if (gyro_ok_) {
+    input->EnableGyro(true);
+    // The attitude is turned to the screen below; the readings the fallback uses are turned by
+    // the sensor layer.
+    input->SetCompensateSensors(true);
+  }
   Recalibrate();
 }
 

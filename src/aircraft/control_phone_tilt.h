@@ -2,9 +2,11 @@
 // The phone's tilt relative to a calibrated neutral pose, as two smoothed values in -1..1: X for
 // roll (positive when the device is rolled clockwise as the player sees the screen) and Y for
 // pitch (positive when the top edge is tilted away from the player). With a gyroscope the
-// attitude is read; without one the gravity direction, so the same physical roll gives the same
-// sign either way. One lives per process, kept across scene loads; a second one removes its own
-// object. When the sensors give nothing, X, Y and the neutral pose keep their last values.
+// attitude is read (the reader switches the gyroscope on when it is enabled); without one the
+// gravity direction (the device's gravity vector, or the raw accelerometer where it gives
+// none), so the same physical roll gives the same sign either way. One lives per process, kept
+// across scene loads; a second one removes its own object. When the sensors give nothing, X, Y and
+// the neutral pose keep their last values.
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"

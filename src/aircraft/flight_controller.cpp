@@ -64,11 +64,22 @@ GameplayLink* FlightController::Gameplay() {
 }
 
 AircraftCarrier* FlightController::Carrier() {
+  if (GameplayLink* gameplay = main.Get()) {
+    if (AircraftCarrier* carrier = gameplay->MissionCarrier()) {
+      return carrier;
+    }
+  }
+  // A plane set on a deck by hand (a test scene, a developer run) has no mission to name it.
   AircraftCarrier* carrier = GetWorld().FindComponent<AircraftCarrier>();
-  if (carrier == nullptr && !warned_no_carrier_) {
+  if (!warned_no_carrier_) {
     warned_no_carrier_ = true;
-    Log::Warning("[FlightController] aircraft carrier not available for {0}; no catapult run",
-                 GetObject().Name());
+    if (carrier != nullptr) {
+      Log::Info("[FlightController] no mission names a carrier for {0}; using {1} from the scene",
+                GetObject().Name(), carrier->GetObject().Name());
+    } else {
+      Log::Warning("[FlightController] aircraft carrier not available for {0}; no catapult run",
+                   GetObject().Name());
+    }
   }
   return carrier;
 }

@@ -174,8 +174,6 @@ class FlightController : public Component, public ContactListener {
   Handle<ParticleSystem> wing_vapor_r;
   Handle<ParticleSystem> mid_vapor_l;
   Handle<ParticleSystem> mid_vapor_r;
-  // The in-flight interface's throttle slider, hidden on a carrier start and shown at the
-  // hand-over; set by whoever builds the interface.
 
  private:
   void ApplyTorque(float dt);

@@ -2,6 +2,7 @@
 
 #include "aircraft/carrier.h"
 #include "aircraft/carrier_model.h"
+#include "aircraft/control_acceleration_label.h"
 #include "aircraft/control_buttons.h"
 #include "aircraft/control_launch.h"
 #include "aircraft/control_mapping.h"
@@ -130,6 +131,9 @@ void RegisterFlightKinds() {
       .Field("uIManager", &ThrottleSlider::uIManager)
       .Field("screen", &ThrottleSlider::screen)
       .Field("widget", &ThrottleSlider::widget);
+  ComponentKinds::Register<InputAccelerationTest>("InputAccelerationTest")
+      .Field("screen", &InputAccelerationTest::screen)
+      .Field("label", &InputAccelerationTest::label);
   ComponentKinds::Register<LaunchButton>("LaunchButton")
       .Field("screen", &LaunchButton::screen)
       .Field("widget", &LaunchButton::widget)

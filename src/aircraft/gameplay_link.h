@@ -14,6 +14,8 @@
 
 namespace kestrel::game {
 
+class AircraftCarrier;
+
 class GameplayLink : public Component {
  public:
   // The plane starts in the air rather than on the carrier.
@@ -30,6 +32,9 @@ class GameplayLink : public Component {
   virtual void AddPointsToTeam() = 0;
   // The missiles homing on the player's plane; entries read empty once a missile is gone.
   virtual std::vector<Handle<TrackedMissile>> EnemyMissiles() const = 0;
+  // The carrier of the running mission, or null when the mission names none (or there is no
+  // mission: free ride, survival, battles).
+  virtual AircraftCarrier* MissionCarrier() const { return nullptr; }
 };
 
 }  // namespace kestrel::game

@@ -16,8 +16,7 @@ namespace {
 constexpr const char* kDetailMap = "_DetailAlbedoMap";
 constexpr const char* kDetailKeyword = "_DETAIL_MULX2";
 constexpr const char* kDetailScale = "_DetailAlbedoMapScale";
-// Our decal shader draws its main texture.
-constexpr const char* kDecalMap = "_MainTex";
+constexpr const char* kDecalMap = "_BaseMap";
 constexpr const char* kWetness = "_Wetness";
 
 }  // namespace

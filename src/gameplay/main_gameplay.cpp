@@ -17,6 +17,7 @@ namespace {
 // One-time warnings of the calls the plane may make every frame.
 enum LogBit : unsigned {
   kLogTeamPoints = 1u << 0,
+  kLogNoNetworkPanel = 1u << 12,
 };
 
 std::string Text(int value) {
@@ -189,7 +190,46 @@ void MainGameplay::SpawnBot(int botID, const std::string& botNickname, int botPl
 }
 
 void MainGameplay::CheckInternet() {
-  Log::Info("[MainGameplay] reachability check not available: the network panel stays hidden");
+  Reachability& checker = Reachability::Current();
+  if (net_listener_ == 0) {
+    net_listener_ =
+        checker.AddStatusListener([self = Handle<MainGameplay>(this)](NetworkStatus status) {
+          if (MainGameplay* live = self.Get()) {
+            live->OnNetStatusChanged(status);
+          }
+        });
+  }
+  checker.Check(false, true);
+}
+
+void MainGameplay::OnDisable() {
+  if (net_listener_ != 0) {
+    Reachability::Current().RemoveStatusListener(net_listener_);
+    net_listener_ = 0;
+  }
+}
+
+void MainGameplay::OnNetStatusChanged(NetworkStatus status) {
+  if (status == NetworkStatus::kUnknown) {
+    return;
+  }
+  const bool works = status == NetworkStatus::kReachable;
+  // A network that works and never failed leaves play time alone (a slowed tutorial step stays
+  // slowed); only a change of what the screen says moves it.
+  if (works == !network_message_shown_) {
+    return;
+  }
+  SetNetworkMessage(works);
+}
+
+void MainGameplay::SetNetworkMessage(bool internetWorks) {
+  network_message_shown_ = !internetWorks;
+  if (GameplayInterface* ui = uIManager.Get()) {
+    ui->ShowNetworkMessage(!internetWorks);
+  } else {
+    LogMissing(kLogNoNetworkPanel, "UIManager not available: the network message is not shown");
+  }
+  GetWorld().Time().SetTimeScale(!internetWorks || paused ? 0.0 : 1.0);
 }
 
 Vehicle* MainGameplay::CurrentVehicle() const {

@@ -11,6 +11,11 @@
 // is ranked and paid, a failure fades to the fly-away shot, a battle's end pays the battle; every
 // result is written to the profile on the frame it happens.
 //
+// From the end of set-up until it is disabled it hears the reachability checker: a network
+// reported down shows the flight screen's network message and stops play time, and its return
+// hides the message and restarts play time unless the player has paused. It names the mission's
+// carrier to the plane for the take-off.
+//
 // Promises: a scene, record or plane template that is missing stops set-up with one error line
 // naming it and sends the player back towards the menu; every spawn-point index is range-checked;
 // `main` is a weak handle that reads empty once the controller is gone; every call into a
@@ -21,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "aircraft/control_mapping.h"
 #include "aircraft/gameplay_link.h"
 #include "aircraft/radio_link.h"
 #include "aircraft/tracked_missile.h"
@@ -35,9 +41,11 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
+#include "platform/device/reachability.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/time/routine.h"
+#include "ui/markers/minimap.h"
 #include "ui/widgets/widget_joystick.h"
 
 namespace kestrel::game {
@@ -77,6 +85,8 @@ class MainGameplay : public GameplayLink {
 
   void OnCreate() override;
   void OnFrame() override;
+  // Stops hearing the reachability checker.
+  void OnDisable() override;
 
   // The set-up routine (started at creation).
   Routine Init();
@@ -86,7 +96,13 @@ class MainGameplay : public GameplayLink {
   void SpawnEnemyPlane();
   // A battle bot at spawn point `botID` flying plane `botPlaneId`.
   void SpawnBot(int botID, const std::string& botNickname, int botPlaneId, const std::string& cc);
+  // Starts a reachability check that keeps watching, dropping any check already running.
   void CheckInternet();
+  // The reachability checker's report: the network message follows it.
+  void OnNetStatusChanged(NetworkStatus status);
+  // False shows the network message and stops play time; true hides it and restarts play time
+  // unless the player has paused.
+  void SetNetworkMessage(bool internetWorks);
 
   // --- the rules that end a game (mission_rules.cpp, job_complete.cpp) ----------------------
   // Ends a battle and pays it.
@@ -118,6 +134,8 @@ class MainGameplay : public GameplayLink {
   void AddMultiplayerDeath() override;
   void AddPointsToTeam() override;
   std::vector<Handle<TrackedMissile>> EnemyMissiles() const override;
+  // The carrier the mission record names.
+  AircraftCarrier* MissionCarrier() const override;
 
   // Fields in the order content lists them.
   bool test_mode = false;
@@ -136,8 +154,12 @@ class MainGameplay : public GameplayLink {
   Handle<Camera> mainCamera;
   Handle<GameplayCameraRig> cameraController;
   Handle<GameplayInterface> uIManager;
-  // The collection the mission's time of day and rain are read from.
+  // The graphics manager's map collection is the one used; without a graphics manager, this one.
+  Handle<GameplayGraphics> graphicsManager;
   std::shared_ptr<MapCollection> mapCollection;
+  // From the scene; when it names none, the first one found at set-up.
+  Handle<Minimap> minimap;
+  Handle<NintendoController> nintendoController;
   Handle<GameplayRoomManager> multiplayer;
   ObjectHandle achievementsWrapper;
   float initial_last_update = 0.0f;
@@ -160,6 +182,8 @@ class MainGameplay : public GameplayLink {
   int destroyedEnemies = 0;
   int secondsLeft = 1800;
   float totalTimeLeft = 0.0f;
+  // The first one found at set-up.
+  Handle<GameplayMeshDeformation> meshDeformation;
   std::vector<Handle<Vehicle>> vehicles;
   Handle<Vehicle> failVehicle;
   int currVehicle = 0;
@@ -198,6 +222,7 @@ class MainGameplay : public GameplayLink {
   // Mission scene, start point and first wave scene; stops set-up when one is missing.
   Routine LoadCampaign();
   void TutorialStart(std::string& wave_key, std::string& wave_name);
+  static AircraftCarrier* CarrierOf(const Mission& mission_record);
   // False (set-up stopped) when the carrier has no deck start.
   bool CarrierStart(Mission& mission_record);
   // A continued mission resumes in the air at the saved wave.
@@ -205,6 +230,8 @@ class MainGameplay : public GameplayLink {
   bool SpawnPlayerPlane();
   void SurvivalWave();
   void BattleWave();
+  // The scene's minimap, flight-control mapper and mesh deformation, when not set.
+  void FindSceneParts();
   // The interface, instrument display and camera rig.
   void InitFlightScreen();
   void BattleOpening();
@@ -236,6 +263,9 @@ class MainGameplay : public GameplayLink {
   void LogMissing(unsigned bit, const char* text) const;
 
   bool set_up_failed_ = false;
+  // The reachability listener while it is added, else 0.
+  int net_listener_ = 0;
+  bool network_message_shown_ = false;
   mutable unsigned logged_ = 0;
 };
 

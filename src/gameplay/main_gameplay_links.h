@@ -1,16 +1,17 @@
 #pragma once
 // The behaviours around the gameplay controller that live in libraries built later or beside it:
-// the opening cinematic, the cockpit instrument display, the room manager and the achievement
-// wrapper. The radio is
-// aircraft/radio_link.h, the camera rig's set-up link aircraft/camera_rig_link.h and the
-// in-flight interface's ui/flight/gameplay_interface.h, each beside the behaviour it names. Each
-// is a small abstract component holding only what the controller asks of it; the real behaviour
-// derives from it. The controller holds a Handle to each and makes every call only when the
-// handle is live.
+// the opening cinematic, the cockpit instrument display, the room manager, the achievement
+// wrapper, the graphics manager and the mesh deformation. The radio is aircraft/radio_link.h, the
+// camera rig's set-up link aircraft/camera_rig_link.h and the in-flight interface's
+// ui/flight/gameplay_interface.h, each beside the behaviour it names. Each is a small abstract
+// component holding only what the controller asks of it; the real behaviour derives from it. The
+// controller holds a Handle to each and makes every call only when the handle is live.
 
+#include <memory>
 #include <optional>
 
 #include "aircraft/camera_rig_link.h"
+#include "core/map_collection.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/object.h"
@@ -57,5 +58,15 @@ class GameplayAchievements : public Component {
  public:
   virtual void UnlockAchievement(int id) = 0;
 };
+
+// The graphics manager, built later: the controller reads the map collection it holds.
+class GameplayGraphics : public Component {
+ public:
+  // The collection the missions' time of day and rain come from; null when it has none.
+  virtual std::shared_ptr<MapCollection> MapCollectionOf() const = 0;
+};
+
+// The mesh deformation of crash damage, built later; the controller only keeps the first one found.
+class GameplayMeshDeformation : public Component {};
 
 }  // namespace kestrel::game

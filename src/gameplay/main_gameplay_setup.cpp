@@ -86,6 +86,7 @@ Routine MainGameplay::Init() {
     BattleWave();
   }
 
+  FindSceneParts();
   totalTimeLeft = static_cast<float>(secondsLeft);
   InitFlightScreen();
   if (mode == Settings::GameModes::Multiplayer) {
@@ -125,11 +126,17 @@ int MainGameplay::ChosenMap() const {
 }
 
 void MainGameplay::MissionLighting() {
-  if (mapCollection == nullptr) {
+  std::shared_ptr<MapCollection> maps = mapCollection;
+  if (const GameplayGraphics* graphics = graphicsManager.Get()) {
+    if (std::shared_ptr<MapCollection> held = graphics->MapCollectionOf()) {
+      maps = std::move(held);
+    }
+  }
+  if (maps == nullptr) {
     Log::Warning("[MainGameplay] no map collection: time of day and rain stay as they were");
     return;
   }
-  const MissionData& slot = mapCollection->MissionAt(map_id, Settings::mission);
+  const MissionData& slot = maps->MissionAt(map_id, Settings::mission);
   Settings::timeOfDay = slot.timeOfDay;
   Settings::isRaining = slot.isRaining;
 }
@@ -194,11 +201,19 @@ void MainGameplay::TutorialStart(std::string& wave_key, std::string& wave_name) 
   wave_name = "Level_Tutorial";
 }
 
-bool MainGameplay::CarrierStart(Mission& mission_record) {
+AircraftCarrier* MainGameplay::CarrierOf(const Mission& mission_record) {
   Object* carrier_object = mission_record.aircraftCarrier.Get();
-  AircraftCarrier* carrier = carrier_object != nullptr
-                                 ? carrier_object->GetComponentInChildren<AircraftCarrier>()
-                                 : nullptr;
+  return carrier_object != nullptr ? carrier_object->GetComponentInChildren<AircraftCarrier>()
+                                   : nullptr;
+}
+
+AircraftCarrier* MainGameplay::MissionCarrier() const {
+  const Mission* mission_record = mission.Get();
+  return mission_record != nullptr ? CarrierOf(*mission_record) : nullptr;
+}
+
+bool MainGameplay::CarrierStart(Mission& mission_record) {
+  AircraftCarrier* carrier = CarrierOf(mission_record);
   Object* deck = carrier != nullptr ? carrier->spawnPoint.Get() : nullptr;
   if (deck == nullptr) {
     FailSetUp("the aircraft carrier's deck start of Mission" + Text(mission_id));
@@ -231,6 +246,23 @@ void MainGameplay::BattleWave() {
   } else {
     Log::Warning("[MainGameplay] room manager not available: InitGameplay skipped");
   }
+}
+
+void MainGameplay::FindSceneParts() {
+  World& world = GetWorld();
+  if (!minimap) {
+    minimap = world.FindComponent<Minimap>();
+    if (!minimap) {
+      Log::Info("[MainGameplay] no minimap in the scene");
+    }
+  }
+  if (!nintendoController) {
+    nintendoController = world.FindComponent<NintendoController>();
+    if (!nintendoController) {
+      Log::Info("[MainGameplay] no flight-control mapper in the scene");
+    }
+  }
+  meshDeformation = world.FindComponent<GameplayMeshDeformation>();
 }
 
 void MainGameplay::InitFlightScreen() {

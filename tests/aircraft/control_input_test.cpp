@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "aircraft/control_acceleration_label.h"
 #include "aircraft/control_binding.h"
 #include "aircraft/control_buttons.h"
 #include "aircraft/control_launch.h"
@@ -22,13 +23,17 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/input/input.h"
+#include "platform/input/scripted_input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/scene/resources.h"
+#include "platform/ui/label.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/ui_screen_component.h"
 #include "support/flight_fixture.h"
 #include "ui/widgets/thumb_stick.h"
 
@@ -189,11 +194,21 @@ class PhoneTiltTest : public ControlFixture {
  protected:
   PhoneTiltTest() {
     input.SetAccelerometerAvailable(true);
+    input.SetGravityAvailable(true);
     input.SetOrientation(ScreenOrientation::kPortrait);
     Upright();
   }
+  // The device's gravity sensor and accelerometer both read `g`.
+  void Hold(Vector3 g) {
+    input.SetDeviceGravity(g);
+    input.SetDeviceAcceleration(g);
+  }
   // Held upright facing the player; gravity along the screen's -y.
-  void Upright() { input.SetDeviceAcceleration(Vector3(0.0f, -1.0f, 0.0f)); }
+  void Upright() { Hold(Vector3(0.0f, -1.0f, 0.0f)); }
+  static Vector3 Rolled(float degrees) {
+    const float a = degrees * kRadians;
+    return {std::sin(a), -std::cos(a), 0.0f};
+  }
   static constexpr float kRadians = 3.14159265f / 180.0f;
 };
 
@@ -203,17 +218,17 @@ TEST_F(PhoneTiltTest, ClockwiseRollAndTopAwayReadPositive) {
   Frames(1);
   const float a = 15.0f * kRadians;
   // Rolled clockwise by 15 degrees: the right edge dips.
-  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Hold(Vector3(std::sin(a), -std::cos(a), 0.0f));
   Frames(1);
   EXPECT_NEAR(tilt.X, 0.8f * 0.5f, 1e-3f);
   EXPECT_NEAR(tilt.Y, 0.0f, 1e-3f);
   // Top edge 15 degrees away: the screen turns up towards the sky.
-  input.SetDeviceAcceleration(Vector3(0.0f, -std::cos(a), -std::sin(a)));
+  Hold(Vector3(0.0f, -std::cos(a), -std::sin(a)));
   Frames(1);
   EXPECT_NEAR(tilt.X, 0.0f, 1e-3f);
   EXPECT_NEAR(tilt.Y, 0.8f * 0.5f, 1e-3f);
   // Past the full-deflection angle the reading stops at the sensitivity.
-  input.SetDeviceAcceleration(Vector3(-std::sin(3.0f * a), -std::cos(3.0f * a), 0.0f));
+  Hold(Vector3(-std::sin(3.0f * a), -std::cos(3.0f * a), 0.0f));
   Frames(1);
   EXPECT_NEAR(tilt.X, -0.8f, 1e-3f);
 }
@@ -222,7 +237,7 @@ TEST_F(PhoneTiltTest, RecalibrateMakesTheCurrentPoseNeutral) {
   PhoneTilt& tilt = MakeTilt();
   tilt.smoothing = 0.0f;
   const float a = 20.0f * kRadians;
-  input.SetDeviceAcceleration(Vector3(0.0f, -std::cos(a), -std::sin(a)));
+  Hold(Vector3(0.0f, -std::cos(a), -std::sin(a)));
   Frames(1);
   EXPECT_GT(tilt.Y, 0.4f);
   tilt.Recalibrate();
@@ -235,14 +250,14 @@ TEST_F(PhoneTiltTest, APoseAtTheIdentityNeitherCalibratesNorMovesTheValues) {
   PhoneTilt& tilt = MakeTilt();
   tilt.smoothing = 0.0f;
   const float a = 10.0f * kRadians;
-  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Hold(Vector3(std::sin(a), -std::cos(a), 0.0f));
   Frames(1);
   const float x = tilt.X;
   // Within 0.1 degrees of upright: the sensors are taken to have given nothing.
-  input.SetDeviceAcceleration(Vector3(0.001f, -1.0f, 0.0f));
+  Hold(Vector3(0.001f, -1.0f, 0.0f));
   tilt.Recalibrate();
   EXPECT_EQ(tilt.X, x);
-  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Hold(Vector3(std::sin(a), -std::cos(a), 0.0f));
   Frames(1);
   EXPECT_NEAR(tilt.X, x, 1e-5f);
 }
@@ -250,7 +265,7 @@ TEST_F(PhoneTiltTest, APoseAtTheIdentityNeitherCalibratesNorMovesTheValues) {
 TEST_F(PhoneTiltTest, PausedFramesKeepTheValuesFinite) {
   PhoneTilt& tilt = MakeTilt();
   const float a = 10.0f * kRadians;
-  input.SetDeviceAcceleration(Vector3(std::sin(a), -std::cos(a), 0.0f));
+  Hold(Vector3(std::sin(a), -std::cos(a), 0.0f));
   Frames(5);
   const float x = tilt.X;
   world.Time().SetTimeScale(0.0);
@@ -273,6 +288,68 @@ TEST_F(PhoneTiltTest, GyroscopeRollReadsLikeGravityRoll) {
   Frames(1);
   EXPECT_NEAR(tilt.X, 0.8f * 0.5f, 1e-3f);
   EXPECT_NEAR(tilt.Y, 0.0f, 1e-3f);
+}
+
+TEST_F(PhoneTiltTest, TheReaderSwitchesOnTheGyroscopeAndCompensationOnlyWhereThereIsOne) {
+  for (const bool gyroscope : {true, false}) {
+    Input device;
+    Input::SetCurrent(&device);
+    device.SetGyroAvailable(gyroscope);
+    device.SetCompensateSensors(false);
+    Object& reader = world.CreateObject("reader");
+    reader.AddComponent<PhoneTilt>();
+    EXPECT_EQ(device.GyroEnabled(), gyroscope);
+    EXPECT_EQ(device.CompensateSensors(), gyroscope);
+    world.Destroy(&reader);
+    Frames(1);
+  }
+  Input::SetCurrent(&input);
+}
+
+TEST_F(PhoneTiltTest, AScriptedAttitudeTiltsThroughTheGyroscope) {
+  input.SetGyroAvailable(true);
+  PhoneTilt& tilt = MakeTilt();
+  tilt.smoothing = 0.0f;
+  ScriptedInput script;
+  // Rolled clockwise, then turned about the screen's x axis, each by 15 degrees; the gravity
+  // reading stays upright all along, so only the attitude can move X and Y.
+  script.Attitude(0, Quaternion::AngleAxis(-15.0f, Vector3::Forward()))
+      .Attitude(1, Quaternion::AngleAxis(15.0f, Vector3::Right()));
+  script.Pump(input);
+  Frames(1);
+  EXPECT_NEAR(tilt.X, 0.8f * 0.5f, 1e-3f);
+  EXPECT_NEAR(tilt.Y, 0.0f, 1e-3f);
+  script.Pump(input);
+  Frames(1);
+  EXPECT_NEAR(tilt.X, 0.0f, 1e-3f);
+  // The attitude's frame turns the other way: this brings the top edge towards the player.
+  EXPECT_NEAR(tilt.Y, -0.8f * 0.5f, 1e-3f);
+}
+
+TEST_F(PhoneTiltTest, GravityLeadsAndTheAccelerometerStandsInLowPassed) {
+  PhoneTilt& tilt = MakeTilt();
+  tilt.smoothing = 0.0f;
+  // A shake on the accelerometer does not move a device that reports gravity.
+  input.SetDeviceGravity(Rolled(15.0f));
+  input.SetDeviceAcceleration(Rolled(-40.0f));
+  Frames(1);
+  EXPECT_NEAR(tilt.X, 0.8f * 0.5f, 1e-3f);
+
+  // Without a gravity sensor the accelerometer's readings are smoothed before they tilt.
+  input.SetGravityAvailable(false);
+  for (int i = 0; i < 60; ++i) {
+    input.SetDeviceAcceleration(Rolled(15.0f));
+  }
+  Frames(1);
+  EXPECT_NEAR(tilt.X, 0.8f * 0.5f, 1e-3f);
+  input.SetDeviceAcceleration(Rolled(-15.0f));
+  Frames(1);
+  EXPECT_GT(tilt.X, 0.0f) << "one opposite reading only starts to turn the estimate";
+  for (int i = 0; i < 60; ++i) {
+    input.SetDeviceAcceleration(Rolled(-15.0f));
+  }
+  Frames(1);
+  EXPECT_NEAR(tilt.X, -0.8f * 0.5f, 1e-3f);
 }
 
 TEST_F(PhoneTiltTest, OnlyOneLivesAtATime) {
@@ -392,6 +469,71 @@ TEST_F(ControlFixture, DeskKeysAndPadStickAddToTheThumbStickBeforeTheSteps) {
       input.ReleaseKey(c.key);
     }
   }
+}
+
+TEST_F(ControlFixture, TheMapperSwitchesTheGyroscopeOnAtItsStart) {
+  EXPECT_FALSE(input.GyroEnabled());
+  MakeMapping();
+  Frames(1);
+  EXPECT_TRUE(input.GyroEnabled());
+}
+
+TEST_F(ControlFixture, APadNeverTakesOverAFrameFromTheChosenScheme) {
+  NintendoController& mapping = MakeMapping();
+  MakeTilt();
+  input.SetGamepadConnected(0, true);
+  input.SetGamepadAxis(0, GamepadAxis::kLeftX, 0.9f);
+  struct Case {
+    int scheme;
+    float roll;  // the pad's stick counts only in the stick scheme
+  };
+  const Case cases[] = {{0, 0.9f * 1.2f}, {1, 0.0f}};
+  for (const Case& c : cases) {
+    Settings::SetControlsMobile(c.scheme);
+    for (int frame = 0; frame < 3; ++frame) {
+      Frames(1);
+      EXPECT_FALSE(mapping.UpdatePadState()) << "scheme " << c.scheme << " frame " << frame;
+      EXPECT_NEAR(flight->rollInput, c.roll, 1e-6f) << "scheme " << c.scheme;
+    }
+  }
+  Settings::SetControlsMobile(0);
+}
+
+TEST(InputAccelerationLabelTest, WritesTheAccelerationInItsShortestForm) {
+  struct Case {
+    Vector3 acceleration;
+    const char* text;
+  };
+  const Case cases[] = {{{0.0f, 0.0f, -1.0f}, "x:0 y:0"},
+                        {{0.5f, -0.25f, 0.0f}, "x:0.5 y:-0.25"},
+                        {{0.1f, 1e-8f, 0.0f}, "x:0.1 y:1e-08"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(InputAccelerationTest::Format(c.acceleration), c.text);
+  }
+}
+
+TEST_F(ControlFixture, TheAccelerationLabelFollowsTheSensorOnItsScreen) {
+  RegisterUiComponents();
+  Resources::SetRoot(KESTREL_TEST_FIXTURES "/content");
+  auto* screen = world.CreateObject("Readout").AddComponent<UiScreenComponent>();
+  screen->layout = "ui/AccelerationReadout";
+  auto& readout = *world.CreateObject("debug").AddComponent<InputAccelerationTest>();
+  readout.screen = screen;
+  readout.label = "Panel/txt_acceleration";
+  input.SetAccelerometerAvailable(true);
+  input.SetOrientation(ScreenOrientation::kPortrait);
+  input.SetDeviceAcceleration({0.5f, -0.25f, -0.5f});
+  Frames(2);
+  auto* label = dynamic_cast<Label*>(FindScreenWidget(screen, "txt_acceleration"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Text(), "x:0.5 y:-0.25");
+
+  LogCapture capture;
+  readout.label = "no_such_label";
+  Frames(2);
+  EXPECT_EQ(capture.Count("[InputAccelerationTest] object \"debug\": no label \"no_such_label\""),
+            1u);
+  Resources::Clear();
 }
 
 TEST_F(ControlFixture, DeskRudderActsOnPressAndReleaseAndLeavesAHeldButtonAlone) {

@@ -76,8 +76,8 @@ TEST_F(VehicleLooksTest, SavedSkinAndDecalAreAppliedByStoredKey) {
   EXPECT_TRUE(copy.IsKeywordEnabled("_DETAIL_MULX2"));
   ASSERT_NE(copy.GetTexture("_DetailAlbedoMap"), nullptr);
   EXPECT_EQ(copy.GetTexture("_DetailAlbedoMap")->name, "Skins/skin2");
-  ASSERT_NE(vehicle_->instanced_decal->GetTexture("_MainTex"), nullptr);
-  EXPECT_EQ(vehicle_->instanced_decal->GetTexture("_MainTex")->name, "Decals/decal0");
+  ASSERT_NE(vehicle_->instanced_decal->GetTexture("_BaseMap"), nullptr);
+  EXPECT_EQ(vehicle_->instanced_decal->GetTexture("_BaseMap")->name, "Decals/decal0");
   EXPECT_TRUE(DecalsShown());
 }
 
@@ -116,7 +116,7 @@ TEST_F(VehicleLooksTest, NoneMissingAndOutOfRangeLooksShowNothing) {
     store.SetInt("tuning_decal_3", stored);
     vehicle_->ReturnToSavedDecal();
     EXPECT_TRUE(DecalsHidden());
-    EXPECT_EQ(vehicle_->instanced_decal->GetTexture("_MainTex"), nullptr);
+    EXPECT_EQ(vehicle_->instanced_decal->GetTexture("_BaseMap"), nullptr);
   }
 }
 

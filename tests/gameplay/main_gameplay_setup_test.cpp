@@ -247,7 +247,8 @@ TEST_F(MainGameplayTest, AbsentBehavioursAreSkippedWithALogLineAndPlayStillOpens
   EXPECT_EQ(capture.Count("[MainGameplay] instrument display not available"), 1u);
   EXPECT_EQ(capture.Count("[MainGameplay] CameraController not available"), 1u);
   EXPECT_EQ(capture.Count("[MainGameplay] CinematicIntro not available"), 1u);
-  EXPECT_EQ(capture.Count("[MainGameplay] reachability check not available"), 1u);
+  // Without an interface the network's answer has nowhere to show, but it is still heard.
+  EXPECT_EQ(Reachability::Current().ListenerCount(), 1);
 
   // The plane is linked to the controller only; what it would ask of the others it skips.
   Vehicle* plane = main->CurrentVehicle();

@@ -135,6 +135,7 @@ inline void ResetHandOver() {
   MainGameplay::paused = false;
   MainGameplay::controlsAvailable = true;
   MainGameplay::doInitialVehiclePosition = false;
+  Reachability::Current().Reset();
 }
 
 class MainGameplayTest : public ::testing::Test {

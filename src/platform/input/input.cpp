@@ -22,6 +22,14 @@ bool ValidButton(MouseButton b) {
   return Index(b) < 3;
 }
 
+bool Finite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The share of each accelerometer reading taken into the gravity estimate: at one reading a
+// frame, shakes shorter than a few frames barely move it.
+constexpr float kGravityLowPass = 0.2f;
+
 }  // namespace
 
 Input::Input() {
@@ -204,8 +212,28 @@ void Input::SetGamepadButton(int pad, GamepadButton button, bool down) {
 }
 
 void Input::SetDeviceAcceleration(Vector3 g) {
-  if (std::isfinite(g.x) && std::isfinite(g.y) && std::isfinite(g.z)) {
-    device_acceleration_ = g;
+  if (!Finite(g)) {
+    return;
+  }
+  device_acceleration_ = g;
+  if (!has_low_passed_gravity_) {
+    low_passed_gravity_ = g;
+    has_low_passed_gravity_ = true;
+  } else {
+    low_passed_gravity_ += (g - low_passed_gravity_) * kGravityLowPass;
+  }
+}
+
+void Input::SetDeviceGravity(Vector3 g) {
+  if (Finite(g)) {
+    device_gravity_ = g;
+  }
+}
+
+void Input::SetDeviceAttitude(const Quaternion& attitude) {
+  if (std::isfinite(attitude.x) && std::isfinite(attitude.y) && std::isfinite(attitude.z) &&
+      std::isfinite(attitude.w) && Quaternion::Dot(attitude, attitude) > 0.0f) {
+    attitude_ = attitude.Normalized();
   }
 }
 
@@ -215,6 +243,9 @@ void Input::SetDeviceRotationRate(Vector3 rate, float dt) {
     return;
   }
   rotation_rate_ = rate;
+  if (!gyro_enabled_) {
+    return;
+  }
   const float angle = rate.Length() * dt * 180.0f / 3.14159265358979f;
   if (angle > 0.0f) {
     attitude_ = (attitude_ * Quaternion::AngleAxis(angle, rate)).Normalized();
@@ -314,6 +345,31 @@ Vector3 Input::Acceleration() const {
     const float x = (GetKey(Key::kL) ? 0.5f : 0.0f) - (GetKey(Key::kJ) ? 0.5f : 0.0f);
     const float y = (GetKey(Key::kI) ? 0.5f : 0.0f) - (GetKey(Key::kK) ? 0.5f : 0.0f);
     return {x, y, -std::sqrt(std::max(0.0f, 1.0f - x * x - y * y))};
+  }
+  return ToScreen(a);
+}
+
+Vector3 Input::Gravity() const {
+  if (gravity_sensor_) {
+    return ToScreen(device_gravity_);
+  }
+  if (accelerometer_ && has_low_passed_gravity_) {
+    return ToScreen(low_passed_gravity_);
+  }
+  return {};
+}
+
+Vector3 Input::RotationRate() const {
+  return GyroReporting() ? rotation_rate_ : Vector3();
+}
+
+Quaternion Input::Attitude() const {
+  return GyroReporting() ? attitude_ : Quaternion::Identity();
+}
+
+Vector3 Input::ToScreen(Vector3 a) const {
+  if (!compensate_sensors_) {
+    return a;
   }
   // The sensor reports in the device's natural (portrait) frame; turn it to the screen's.
   switch (orientation_) {

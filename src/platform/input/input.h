@@ -151,10 +151,15 @@ class Input {
   void SetGamepadAxis(int pad, GamepadAxis axis, float value);
   void SetGamepadButton(int pad, GamepadButton button, bool down);
   // Sensor readings in the device's natural frame; acceleration in g, rotation in radians/s.
+  // Each accelerometer reading also moves the low-passed gravity estimate.
   void SetAccelerometerAvailable(bool available) { accelerometer_ = available; }
   void SetDeviceAcceleration(Vector3 g);
   void SetGyroAvailable(bool available) { gyro_ = available; }
   void SetDeviceRotationRate(Vector3 radians_per_second, float dt);
+  // A device that reports its attitude or gravity directly (a fused motion sensor).
+  void SetDeviceAttitude(const Quaternion& attitude);
+  void SetGravityAvailable(bool available) { gravity_sensor_ = available; }
+  void SetDeviceGravity(Vector3 g);
   void SetOrientation(ScreenOrientation orientation) { orientation_ = orientation; }
   void RequestQuit() { quit_requested_ = true; }
 
@@ -187,14 +192,29 @@ class Input {
   bool GetGamepadButton(int pad, GamepadButton button) const;
   bool GetGamepadButtonDown(int pad, GamepadButton button) const;
 
+  // --- asked by the game ---------------------------------------------------------------------
+  // The gyroscope reports only while enabled (it costs battery); it starts disabled.
+  void EnableGyro(bool enabled) { gyro_enabled_ = enabled; }
+  bool GyroEnabled() const { return gyro_enabled_; }
+  // With compensation (the default) acceleration and gravity are turned to match the screen's
+  // orientation; without it they stay in the device's natural frame.
+  void SetCompensateSensors(bool compensate) { compensate_sensors_ = compensate; }
+  bool CompensateSensors() const { return compensate_sensors_; }
+
   // Acceleration in g including gravity, turned to match the screen's orientation: lying flat
   // face up reads (0, 0, -1). Without a sensor, I/K and J/L tilt a virtual device.
   Vector3 Acceleration() const;
+  // Gravity alone, in g, turned like the acceleration: the device's gravity sensor where it has
+  // one, else the accelerometer low-passed over its readings; zero with neither.
+  Vector3 Gravity() const;
   bool AccelerometerAvailable() const { return accelerometer_; }
+  bool GravityAvailable() const { return gravity_sensor_; }
   bool GyroAvailable() const { return gyro_; }
-  Vector3 RotationRate() const { return rotation_rate_; }
-  // Integrated from the rotation rate since start (identity without a gyroscope).
-  Quaternion Attitude() const { return attitude_; }
+  // Zero unless the gyroscope is there and enabled.
+  Vector3 RotationRate() const;
+  // Integrated from the rotation rate while the gyroscope is enabled, or as the device reports
+  // it; identity unless the gyroscope is there and enabled.
+  Quaternion Attitude() const;
   ScreenOrientation Orientation() const { return orientation_; }
   bool QuitRequested() const { return quit_requested_; }
 
@@ -204,6 +224,9 @@ class Input {
   static constexpr size_t kPadAxisCount = static_cast<size_t>(GamepadAxis::kCount);
   Touch* FindTouch(int id);
   static bool ValidPad(int pad) { return pad >= 0 && pad < kMaxGamepads; }
+  // From the device's natural frame to the screen's, when compensating.
+  Vector3 ToScreen(Vector3 v) const;
+  bool GyroReporting() const { return gyro_ && gyro_enabled_; }
 
   int screen_width_ = 1280;
   int screen_height_ = 720;
@@ -228,7 +251,14 @@ class Input {
   std::array<Pad, kMaxGamepads> pads_;
   bool accelerometer_ = false;
   bool gyro_ = false;
+  bool gyro_enabled_ = false;
+  bool compensate_sensors_ = true;
+  bool gravity_sensor_ = false;
   Vector3 device_acceleration_{0.0f, 0.0f, -1.0f};
+  Vector3 device_gravity_;
+  // The accelerometer's low-passed readings; empty until the first one.
+  Vector3 low_passed_gravity_;
+  bool has_low_passed_gravity_ = false;
   Vector3 rotation_rate_;
   Quaternion attitude_;
   ScreenOrientation orientation_ = ScreenOrientation::kLandscapeLeft;

@@ -83,4 +83,30 @@ ScriptedInput& ScriptedInput::Tilt(int frame, Vector3 acceleration_g) {
   });
 }
 
+ScriptedInput& ScriptedInput::Gravity(int frame, Vector3 gravity_g) {
+  return At(frame, [=](Input& in) {
+    in.SetGravityAvailable(true);
+    in.SetDeviceGravity(gravity_g);
+  });
+}
+
+ScriptedInput& ScriptedInput::Attitude(int frame, const Quaternion& attitude) {
+  return At(frame, [=](Input& in) {
+    in.SetGyroAvailable(true);
+    in.SetDeviceAttitude(attitude);
+  });
+}
+
+ScriptedInput& ScriptedInput::Orientation(int frame, ScreenOrientation orientation) {
+  return At(frame, [=](Input& in) { in.SetOrientation(orientation); });
+}
+
+ScriptedInput& ScriptedInput::NoMotionSensors(int frame) {
+  return At(frame, [](Input& in) {
+    in.SetAccelerometerAvailable(false);
+    in.SetGravityAvailable(false);
+    in.SetGyroAvailable(false);
+  });
+}
+
 }  // namespace kestrel

@@ -27,7 +27,14 @@ class ScriptedInput : public InputSource {
   // Down on `frame`, moving each following frame, up on frame + frames.
   ScriptedInput& Drag(int frame, int touch_id, Vector2 from, Vector2 to, int frames);
   ScriptedInput& MouseDrag(int frame, MouseButton button, Vector2 from, Vector2 to, int frames);
+  // The motion sensors from `frame` on: an accelerometer reading, a gravity sensor's reading, a
+  // gyroscope's attitude (each also marks its sensor present), the screen's orientation, or no
+  // motion sensor at all.
   ScriptedInput& Tilt(int frame, Vector3 acceleration_g);
+  ScriptedInput& Gravity(int frame, Vector3 gravity_g);
+  ScriptedInput& Attitude(int frame, const Quaternion& attitude);
+  ScriptedInput& Orientation(int frame, ScreenOrientation orientation);
+  ScriptedInput& NoMotionSensors(int frame);
 
  private:
   std::multimap<int, std::function<void(Input&)>> steps_;

@@ -97,6 +97,23 @@ void main() {
 }
 )";
 
+// Decals name their picture "_BaseMap", the name the planes' decal materials are written with.
+constexpr const char* kDecalFragment = R"(
+uniform vec4 _Color;
+uniform sampler2D _BaseMap;
+uniform vec4 _BaseMap_ST;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+  vec4 tex = texture(_BaseMap, v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw);
+  vec4 c = vec4(ToLinear(tex.rgb), tex.a) * _Color * v_color;
+  o_color = vec4(ToGamma(c.rgb), c.a);
+}
+)";
+
 constexpr const char* kUnlitColorFragment = R"(
 uniform vec4 _Color;
 in vec3 v_world;
@@ -227,9 +244,9 @@ struct ShaderLibrary {
     sky->depth_write_ = false;
     sky->cull_ = CullMode::kOff;
 
-    Shader* decal = add("Kestrel/Decal", kMeshVertex, kUnlitFragment);
-    decal->properties_ = {Prop("_Color", T::kColor, kWhite), Prop("_MainTex", T::kTexture),
-                          Prop("_MainTex_ST", T::kVector, kTiling)};
+    Shader* decal = add("Kestrel/Decal", kMeshVertex, kDecalFragment);
+    decal->properties_ = {Prop("_Color", T::kColor, kWhite), Prop("_BaseMap", T::kTexture),
+                          Prop("_BaseMap_ST", T::kVector, kTiling)};
     decal->queue_ = RenderQueue::kDecal;
     decal->blend_ = BlendMode::kAlpha;
     decal->depth_write_ = false;

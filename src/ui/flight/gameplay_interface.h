@@ -59,6 +59,8 @@ class GameplayInterface : public FlightDisplayLink {
   // are ignored.
   virtual void SetText(std::string_view /*widget*/, const std::string& /*text*/) {}
   virtual void SetShown(std::string_view /*widget*/, bool /*shown*/) {}
+  // The message that the internet cannot be reached.
+  virtual void ShowNetworkMessage(bool /*shown*/) {}
 };
 
 }  // namespace kestrel::game

@@ -168,6 +168,10 @@ void UIManager::SetShown(std::string_view widget, bool shown) {
   SetActive(widget, shown);
 }
 
+void UIManager::ShowNetworkMessage(bool shown) {
+  SetActive("networkPanel", shown);
+}
+
 void UIManager::SetActive(std::string_view name, bool active) const {
   if (Widget* widget = Find(name)) {
     widget->SetActive(active);

@@ -114,6 +114,8 @@ class UIManager : public GameplayInterface {
   void FocusWidget(std::string_view widget) override;
   void SetText(std::string_view widget, const std::string& text) override;
   void SetShown(std::string_view widget, bool shown) override;
+  // The panel "networkPanel".
+  void ShowNetworkMessage(bool shown) override;
   void LowAltitude(bool on) override;
   void LowSpeedAlert(bool on) override;
   void HighAltitudeAlert(bool on) override;

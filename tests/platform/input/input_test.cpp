@@ -158,11 +158,106 @@ TEST(InputTest, AccelerationFollowsTheScreenAndKeysStandInWithoutASensor) {
 
 TEST(InputTest, GyroIntegratesAnAttitude) {
   Input input;
+  input.SetGyroAvailable(true);
+  input.EnableGyro(true);
   for (int i = 0; i < 10; ++i) {
     input.SetDeviceRotationRate({0, 3.14159265f / 2.0f, 0}, 0.1f);
   }
   EXPECT_NEAR(Quaternion::Angle(input.Attitude(), Quaternion::AngleAxis(90, Vector3::Up())), 0.0f,
               0.05f);
+}
+
+TEST(InputTest, AGyroscopeReportsOnlyWhileEnabled) {
+  Input input;
+  input.SetGyroAvailable(true);
+  const Quaternion turned = Quaternion::AngleAxis(40, Vector3::Forward());
+  input.SetDeviceAttitude(turned);
+  input.SetDeviceRotationRate({0, 1, 0}, 0.5f);
+  EXPECT_EQ(input.Attitude(), Quaternion::Identity());
+  EXPECT_EQ(input.RotationRate(), Vector3());
+  input.EnableGyro(true);
+  EXPECT_NEAR(Quaternion::Angle(input.Attitude(), turned), 0.0f, 1e-3f)
+      << "turning while disabled was not integrated";
+  EXPECT_EQ(input.RotationRate(), Vector3(0, 1, 0));
+  // A reported attitude that is not a rotation is refused.
+  input.SetDeviceAttitude(Quaternion(0, 0, 0, 0));
+  input.SetDeviceAttitude(Quaternion(std::nanf(""), 0, 0, 1));
+  EXPECT_NEAR(Quaternion::Angle(input.Attitude(), turned), 0.0f, 1e-3f);
+  input.SetGyroAvailable(false);
+  EXPECT_EQ(input.Attitude(), Quaternion::Identity());
+}
+
+TEST(InputTest, GravityIsTheSensorsOrTheAccelerometerLowPassed) {
+  Input input;
+  EXPECT_EQ(input.Gravity(), Vector3()) << "no sensor, no gravity (the key stand-in is not one)";
+
+  input.SetAccelerometerAvailable(true);
+  input.SetOrientation(ScreenOrientation::kPortrait);
+  input.SetDeviceAcceleration({0, -1, 0});
+  EXPECT_EQ(input.Gravity(), Vector3(0, -1, 0)) << "the first reading is taken whole";
+  // A jolt moves the estimate a fifth of the way; held, the estimate settles on it.
+  input.SetDeviceAcceleration({1, -1, 0});
+  EXPECT_NEAR(input.Gravity().x, 0.2f, 1e-5f);
+  for (int i = 0; i < 60; ++i) {
+    input.SetDeviceAcceleration({1, -1, 0});
+  }
+  EXPECT_NEAR(input.Gravity().x, 1.0f, 1e-4f);
+
+  // A gravity sensor wins over the accelerometer.
+  input.SetGravityAvailable(true);
+  input.SetDeviceGravity({0, 0, -1});
+  input.SetDeviceGravity({std::nanf(""), 0, 0});
+  EXPECT_EQ(input.Gravity(), Vector3(0, 0, -1));
+}
+
+TEST(InputTest, CompensationTurnsAccelerationAndGravityToTheScreen) {
+  struct Case {
+    bool compensate;
+    Vector3 expected;
+  };
+  // Landscape left: the device's y is the screen's -x.
+  const Case cases[] = {{true, {-0.5f, 0.2f, -0.8f}}, {false, {0.2f, 0.5f, -0.8f}}};
+  for (const Case& c : cases) {
+    Input input;
+    input.SetOrientation(ScreenOrientation::kLandscapeLeft);
+    input.SetCompensateSensors(c.compensate);
+    input.SetAccelerometerAvailable(true);
+    input.SetDeviceAcceleration({0.2f, 0.5f, -0.8f});
+    EXPECT_EQ(input.Acceleration(), c.expected) << c.compensate;
+    EXPECT_EQ(input.Gravity(), c.expected) << c.compensate;
+    input.SetGravityAvailable(true);
+    input.SetDeviceGravity({0.2f, 0.5f, -0.8f});
+    EXPECT_EQ(input.Gravity(), c.expected) << c.compensate;
+  }
+}
+
+TEST(ScriptedInputTest, MotionSensorStepsFireOnTheirFrames) {
+  Input input;
+  input.EnableGyro(true);
+  ScriptedInput script;
+  const Quaternion rolled = Quaternion::AngleAxis(-15, Vector3::Forward());
+  script.Orientation(0, ScreenOrientation::kPortrait)
+      .Tilt(1, {0, -1, 0})
+      .Gravity(2, {0.5f, -0.5f, 0})
+      .Attitude(3, rolled)
+      .NoMotionSensors(4);
+  Step(input, script);
+  EXPECT_EQ(input.Orientation(), ScreenOrientation::kPortrait);
+  EXPECT_FALSE(input.AccelerometerAvailable());
+  Step(input, script);
+  EXPECT_TRUE(input.AccelerometerAvailable());
+  EXPECT_EQ(input.Gravity(), Vector3(0, -1, 0));
+  Step(input, script);
+  EXPECT_TRUE(input.GravityAvailable());
+  EXPECT_EQ(input.Gravity(), Vector3(0.5f, -0.5f, 0));
+  EXPECT_EQ(input.Attitude(), Quaternion::Identity());
+  Step(input, script);
+  EXPECT_TRUE(input.GyroAvailable());
+  EXPECT_NEAR(Quaternion::Angle(input.Attitude(), rolled), 0.0f, 1e-3f);
+  Step(input, script);
+  EXPECT_FALSE(input.AccelerometerAvailable() || input.GravityAvailable() || input.GyroAvailable());
+  EXPECT_EQ(input.Gravity(), Vector3());
+  EXPECT_TRUE(script.Finished());
 }
 
 TEST(ScriptedInputTest, StepsForPastFramesAreDropped) {

@@ -199,6 +199,20 @@ TEST_F(GlRendererTest, RenderTextureTargetCanBeReadAndSampled) {
   EXPECT_TRUE(PixelNear(screen, 80, 45, 255, 235, 4));
 }
 
+TEST_F(GlRendererTest, DecalsDrawThePictureNamedBaseMap) {
+  CameraView source = Camera();
+  source.target = RenderTexture::Create(16, 16);
+  source.background = Color::Green();
+  Draw(source, {}, "decal_picture");
+  // Without its picture a decal draws white; with it, the picture.
+  auto decal = Material::Create("Kestrel/Decal");
+  decal->SetTexture("_BaseMap", source.target);
+  auto quad = MeshToolkit::Plane(8, 8);
+  const Matrix4x4 facing = Matrix4x4::TRS({0, 0, 5}, Quaternion::Euler(-90, 0, 0), Vector3::One());
+  const Image screen = Draw(Camera(), {{quad, decal, facing}}, "decal_base_map");
+  EXPECT_TRUE(PixelNear(screen, 80, 45, 0, 255, 0));
+}
+
 TEST_F(GlRendererTest, RenderScaleStillFillsTheScreen) {
   auto cube = MeshToolkit::Cube();
   RenderSettings settings;

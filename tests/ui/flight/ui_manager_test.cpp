@@ -218,6 +218,25 @@ TEST(FlightInterfaceLayout, RaisedPanelsDrawTheirContentAboveTheirBackdrop) {
   EXPECT_GT(raised, 0);
 }
 
+TEST_F(FlightInterfaceTest, TheNetworkMessageStartsHiddenAndShowsOverTheLoadingPicture) {
+  Widget* message = ui_->Find("networkPanel");
+  Widget* picture = ui_->Find("loadTexture");
+  ASSERT_NE(message, nullptr);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(message->ActiveSelf());
+  // While the network is down play time stands still, so the loading picture never fades: the
+  // message must be drawn over it.
+  EXPECT_GT(message->Depth(), picture->Depth());
+  ui_->ShowNetworkMessage(true);
+  EXPECT_TRUE(message->ActiveSelf());
+  EXPECT_EQ(Text("networkPanel"), "No internet connection");
+  ASSERT_TRUE(localization_.SetLanguage("German"));
+  EXPECT_EQ(Text("networkPanel"), "Keine Internetverbindung");
+  ASSERT_TRUE(localization_.SetLanguage("English"));
+  ui_->ShowNetworkMessage(false);
+  EXPECT_FALSE(message->ActiveSelf());
+}
+
 // Every text key the screen names is in every language's table, with a text of its own.
 TEST(FlightInterfaceTexts, EveryKeyIsTranslatedInEveryLanguage) {
   std::ifstream file(kLayout);
