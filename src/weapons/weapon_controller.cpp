@@ -30,6 +30,14 @@ bool Live(const Object* object) {
   return object != nullptr && object->ActiveInHierarchy() && !object->IsDestroying();
 }
 
+// A missile homing on the plane from within `radius` of `position`; one ending this frame no
+// longer counts.
+bool HomingWithin(const TrackedMissile* missile, Vector3 position, float radius) {
+  return missile != nullptr && !missile->GetObject().IsDestroying() &&
+         !missile->StoppedTracking() &&
+         Vector3::Distance(missile->MissilePosition(), position) < radius;
+}
+
 void StopIfPlaying(AudioSource* source) {
   if (source != nullptr && source->IsPlaying()) {
     source->Stop();
@@ -415,8 +423,7 @@ void WeaponController::FireFlares() {
   const Vector3 position = GetObject().GetTransform().Position();
   for (const Handle<TrackedMissile>& entry : EnemyMissiles()) {
     TrackedMissile* missile = entry.Get();
-    if (missile != nullptr && !missile->StoppedTracking() &&
-        Vector3::Distance(missile->MissilePosition(), position) < enemyMissile_distanceAlert) {
+    if (HomingWithin(missile, position, enemyMissile_distanceAlert)) {
       missile->ClearTarget();
     }
   }
@@ -453,9 +460,7 @@ void WeaponController::AlertStep() {
   const Vector3 position = GetObject().GetTransform().Position();
   bool near = false;
   for (const Handle<TrackedMissile>& entry : EnemyMissiles()) {
-    const TrackedMissile* missile = entry.Get();
-    if (missile != nullptr && !missile->StoppedTracking() &&
-        Vector3::Distance(missile->MissilePosition(), position) < enemyMissile_distanceAlert) {
+    if (HomingWithin(entry.Get(), position, enemyMissile_distanceAlert)) {
       near = true;
       break;
     }

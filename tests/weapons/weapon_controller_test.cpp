@@ -350,3 +350,153 @@ TEST_F(WeaponControllerTest, AnEnemyMissileReachingThePlaneHitsItThroughItsWeapo
 
 }  // namespace
 }  // namespace kestrel::game::testing
+
+namespace kestrel::game::testing {
+namespace {
+
+int LitFlares(const World& world) {
+  int lit = 0;
+  for (const Flare* flare : world.FindComponents<Flare>()) {
+    lit += flare->launched && flare->GetObject().ActiveInHierarchy() ? 1 : 0;
+  }
+  return lit;
+}
+
+TEST_F(WeaponControllerTest,
+       ASalvoIsNineFlaresAFifthOfASecondApartAndASecondPressWaitsItsCooldown) {
+  WeaponController& weapons = MakeArmedPlane(false);
+  ASSERT_EQ(weapons.remaining_flares, weapons.tot_flares);
+  const int sets = weapons.remaining_flares;
+  weapons.FireFlares();
+  EXPECT_EQ(weapons.remaining_flares, sets - 1);
+  EXPECT_TRUE(weapons.flaresAreOn);
+  Seconds(0.25);
+  EXPECT_EQ(LitFlares(world_), 0) << "the first flare leaves 0.1 s in and 0.2 s later";
+  Seconds(0.1);
+  EXPECT_EQ(LitFlares(world_), 1);
+  weapons.FireFlares();
+  EXPECT_EQ(weapons.remaining_flares, sets - 1) << "a press within the cooldown takes no set";
+  Seconds(2.0);
+  EXPECT_EQ(LitFlares(world_), WeaponController::kFlaresPerSalvo);
+  EXPECT_FALSE(weapons.flaresAreOn);
+  Seconds(1.0);
+  EXPECT_EQ(LitFlares(world_), WeaponController::kFlaresPerSalvo) << "one salvo, nine flares";
+
+  Seconds(weapons.flares_cooldown_seconds);
+  weapons.FireFlares();
+  EXPECT_EQ(weapons.remaining_flares, sets - 2);
+}
+
+TEST_F(WeaponControllerTest, FlaresSitBelowTheNoseAndNeedAFlyingPlaneAndASetLeft) {
+  WeaponController& weapons = MakeArmedPlane(false);
+  flight_->isFlying = false;
+  weapons.FireFlares();
+  EXPECT_FALSE(weapons.flaresAreOn);
+  flight_->isFlying = true;
+  weapons.remaining_flares = 0;
+  weapons.FireFlares();
+  EXPECT_FALSE(weapons.flaresAreOn);
+  weapons.remaining_flares = 1;
+  weapons.FireFlares();
+  EXPECT_TRUE(weapons.flaresAreOn);
+  Seconds(0.35);
+  ASSERT_EQ(LitFlares(world_), 1);
+  for (const Flare* flare : world_.FindComponents<Flare>()) {
+    if (flare->launched) {
+      EXPECT_LT(Vector3::Distance(flare->GetObject().GetTransform().Position(),
+                                  kPlanePosition + Vector3(0.0f, -0.5f, 2.0f)),
+                0.5f);
+    }
+  }
+}
+
+TEST_F(WeaponControllerTest, AFlareSalvoBreaksTheTrackOfOnlyTheTrackingMissilesWithinTheRadius) {
+  WeaponController& weapons = MakeArmedPlane(false);
+  struct Case {
+    const char* name;
+    Vector3 offset;
+    bool stopped;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"near", {0.0f, 0.0f, -499.0f}, false, true},
+      {"near, to the side", {300.0f, 300.0f, 0.0f}, false, true},
+      {"past the radius", {0.0f, 0.0f, -501.0f}, false, false},
+      {"near but no longer tracking", {0.0f, 0.0f, -100.0f}, true, false},
+  };
+  std::vector<TestTrackedMissile*> missiles;
+  for (const Case& c : cases) {
+    TestTrackedMissile& missile = AddIncoming(kPlanePosition + c.offset);
+    missile.stopped = c.stopped;
+    missiles.push_back(&missile);
+  }
+  weapons.FireFlares();
+  for (size_t i = 0; i < missiles.size(); ++i) {
+    EXPECT_EQ(missiles[i]->cleared, cases[i].cleared) << cases[i].name;
+  }
+  // The flares themselves decoy nothing afterwards.
+  TestTrackedMissile& later = AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, -50.0f));
+  Seconds(2.0);
+  EXPECT_FALSE(later.cleared);
+}
+
+TEST_F(WeaponControllerTest, TheMissileAlertFollowsTheNearestTrackingMissileAndItsSound) {
+  WeaponController& weapons = MakeArmedPlane(false);
+  Object& speaker = world_.CreateObject("Warning");
+  speaker.SetParent(&weapons.GetObject(), false);
+  AudioSource* warning = speaker.AddComponent<AudioSource>();
+  warning->loop = true;
+  weapons.audio_missilealert = warning;
+  Frames(1);
+  EXPECT_FALSE(screen_->alert);
+
+  TestTrackedMissile& missile = AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, 600.0f));
+  Frames(1);
+  EXPECT_FALSE(weapons.missileIsNear);
+  missile.position = kPlanePosition + Vector3(0.0f, 0.0f, 450.0f);
+  Frames(1);
+  EXPECT_TRUE(weapons.missileIsNear);
+  EXPECT_TRUE(screen_->alert);
+  world_.Destroy(&missile.GetObject());
+  Frames(1);
+  EXPECT_FALSE(weapons.missileIsNear);
+  EXPECT_FALSE(screen_->alert);
+  EXPECT_FALSE(warning->IsPlaying());
+}
+
+TEST_F(WeaponControllerTest, TheRechargeDisplaysFillOverTheLaunchIntervalAndTheFlareCooldown) {
+  WeaponController& weapons = MakeArmedPlane();
+  Frames(1);
+  weapons.FireMissile();
+  weapons.FireFlares();
+  auto& left = screen_->fills[RechargeDisplay::kMissileLeft];
+  auto& circle = screen_->fills[RechargeDisplay::kMissileCircle];
+  auto& flares = screen_->fills[RechargeDisplay::kFlareCircle];
+  ASSERT_FALSE(left.empty());
+  EXPECT_FLOAT_EQ(left.front(), 0.0f);
+  EXPECT_FLOAT_EQ(circle.front(), 0.0f);
+  EXPECT_FLOAT_EQ(flares.front(), 0.0f);
+  Seconds(1.0);
+  EXPECT_NEAR(left.back(), 0.5f, 0.01f);
+  EXPECT_NEAR(circle.back(), 0.5f, 0.01f);
+  EXPECT_NEAR(flares.back(), 1.0f / weapons.flares_cooldown_seconds, 0.01f);
+  EXPECT_TRUE(screen_->fills[RechargeDisplay::kMissileRight].empty());
+  Seconds(1.5);
+  EXPECT_FLOAT_EQ(left.back(), 1.0f);
+  const size_t written = left.size();
+  Seconds(1.0);
+  EXPECT_EQ(left.size(), written) << "the bar stops once full";
+  Seconds(weapons.flares_cooldown_seconds);
+  EXPECT_FLOAT_EQ(flares.back(), 1.0f);
+}
+
+TEST_F(WeaponControllerTest, InitScalesTheLockRadiusToTheScreenAndHandsTheAlertRadiusToTheFlight) {
+  screen_->width_scale = 2.0f / 3.0f;
+  WeaponController& weapons = MakeArmedPlane();
+  EXPECT_FLOAT_EQ(weapons.uiLockingDistance, 240.0f);
+  EXPECT_FLOAT_EQ(flight_->enemyMissileDistanceAlert, weapons.enemyMissile_distanceAlert);
+  EXPECT_EQ(weapons.remaining_flares, weapons.tot_flares);
+}
+
+}  // namespace
+}  // namespace kestrel::game::testing
