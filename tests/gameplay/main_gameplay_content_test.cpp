@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "aircraft/carrier.h"
+#include "aircraft/control_buttons.h"
 #include "aircraft/flight_controller.h"
 #include "cameras/camera_kinds.h"
 #include "enemies/enemy.h"
@@ -14,9 +15,12 @@
 #include "platform/audio/audio_module.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/template_file.h"
+#include "platform/ui/label.h"
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/flight_interface_kinds.h"
+#include "ui/flight/ui_manager.h"
 #include "ui/markers/marker_kinds.h"
+#include "weapons/weapon_controller.h"
 #include "weapons/weapon_kinds.h"
 
 namespace kestrel::game::testing {
@@ -129,6 +133,68 @@ TEST_F(MainGameplayContentTest, SurvivalEnemiesOnEveryMapStartAboveTheGround) {
       EXPECT_LE(p.y - ground, static_cast<float>(kSurvivalMaxHeight) + 1.0f) << enemy->Name();
     }
   }
+}
+
+// The shipped plane's weapons on the game's own scene: the template links them, they find the
+// controller and the flight screen, load both pylons, and the scene's fire, missile and flare
+// buttons reach them; the flight screen shows the rounds they count.
+TEST_F(MainGameplayContentTest, TheFlownPlanesWeaponsAnswerTheScenesButtonsAndShowOnTheScreen) {
+  if (!ContentThere(0, 1, 2)) {
+    GTEST_SKIP() << "map 0, mission 1 or plane 2 is not in the content yet";
+  }
+  Settings::mission = 1;
+  store_.SetInt("vehicle", 2);
+  MainGameplay* main = PlayContent();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(MainGameplay::global_go);
+  Vehicle* plane = main->CurrentVehicle();
+  ASSERT_NE(plane, nullptr);
+  auto* weapons = dynamic_cast<WeaponController*>(plane->weaponController.Get());
+  ASSERT_NE(weapons, nullptr);
+  EXPECT_EQ(weapons->vehicle.Get(), plane);
+  EXPECT_EQ(weapons->flightController.Get(), plane->flightController.Get());
+  EXPECT_FLOAT_EQ(plane->flightController->enemyMissileDistanceAlert,
+                  weapons->enemyMissile_distanceAlert);
+  EXPECT_NE(weapons->gameplay.Get(), nullptr);
+  EXPECT_NE(weapons->screen.Get(), nullptr);
+  stepper_.Step();
+  for (const ObjectHandle* pylon :
+       {&weapons->tempMissileTransform_L, &weapons->tempMissileTransform_R}) {
+    ASSERT_NE(pylon->Get(), nullptr);
+  }
+  EXPECT_EQ(weapons->tempMissileTransform_L->Parent(), weapons->missile_spawn_l.Get());
+
+  const auto button = [this](const char* name) {
+    Object* object = world_.Find(name);
+    return object != nullptr ? object->GetComponent<InputButtons>() : nullptr;
+  };
+  InputButtons* gun = button("MachineGunButton");
+  InputButtons* missile = button("MissileButton");
+  InputButtons* flares = button("FlareButton");
+  ASSERT_NE(gun, nullptr);
+  ASSERT_NE(missile, nullptr);
+  ASSERT_NE(flares, nullptr);
+  const int rounds = weapons->tot_machinegun;
+  const int missiles = weapons->tot_missiles;
+  const int flare_sets = weapons->remaining_flares;
+  gun->OnPress(true);
+  stepper_.Step(30);
+  gun->OnPress(false);
+  EXPECT_LT(weapons->tot_machinegun, rounds);
+  EXPECT_FALSE(weapons->machinegunIsShooting);
+  missile->OnPress(true);
+  missile->OnPress(false);
+  EXPECT_EQ(weapons->tot_missiles, missiles - 1);
+  flares->OnPress(true);
+  flares->OnPress(false);
+  EXPECT_EQ(weapons->remaining_flares, flare_sets - 1);
+
+  stepper_.Step();
+  auto* screen = dynamic_cast<UIManager*>(main->uIManager.Get());
+  ASSERT_NE(screen, nullptr);
+  const auto* shown = dynamic_cast<const Label*>(screen->Find("val_machinegun"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Text(), std::to_string(weapons->tot_machinegun));
 }
 
 // A carrier mission on the real content: the mission scene's slot brings the carrier, the plane
