@@ -157,6 +157,11 @@ TEST_F(MainGameplayContentTest, TheFlownPlanesWeaponsAnswerTheScenesButtonsAndSh
                   weapons->enemyMissile_distanceAlert);
   EXPECT_NE(weapons->gameplay.Get(), nullptr);
   EXPECT_NE(weapons->screen.Get(), nullptr);
+  ASSERT_NE(main->audio_target_locked.Get(), nullptr);
+  EXPECT_NE(main->audio_target_locked->clip, nullptr);
+  EXPECT_NE(weapons->audio_machinegun.Get(), nullptr);
+  EXPECT_NE(weapons->audio_missilealert.Get(), nullptr);
+  EXPECT_NE(weapons->machinegun_transform.Get(), nullptr);
   stepper_.Step();
   for (const ObjectHandle* pylon :
        {&weapons->tempMissileTransform_L, &weapons->tempMissileTransform_R}) {
