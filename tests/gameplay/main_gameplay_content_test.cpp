@@ -19,6 +19,7 @@
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/flight_interface_kinds.h"
 #include "ui/flight/ui_manager.h"
+#include "ui/markers/crosshair_enemy.h"
 #include "ui/markers/marker_kinds.h"
 #include "weapons/weapon_controller.h"
 #include "weapons/weapon_kinds.h"
@@ -200,6 +201,49 @@ TEST_F(MainGameplayContentTest, TheFlownPlanesWeaponsAnswerTheScenesButtonsAndSh
   const auto* shown = dynamic_cast<const Label*>(screen->Find("val_machinegun"));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->Text(), std::to_string(weapons->tot_machinegun));
+}
+
+// The lock-on on the game's own scene: a target of the running wave held straight ahead of the
+// flown plane is seen by the flight screen's marker at the crosshair, and a second later it is
+// locked and its marker shows the lock.
+TEST_F(MainGameplayContentTest, ATargetHeldAheadOfTheFlownPlaneIsLockedThroughItsMarker) {
+  if (!ContentThere(0, 1, 2)) {
+    GTEST_SKIP() << "map 0, mission 1 or plane 2 is not in the content yet";
+  }
+  Settings::mission = 1;
+  store_.SetInt("vehicle", 2);
+  MainGameplay* main = PlayContent();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(MainGameplay::global_go);
+  Vehicle* plane = main->CurrentVehicle();
+  ASSERT_NE(plane, nullptr);
+  auto* weapons = dynamic_cast<WeaponController*>(plane->weaponController.Get());
+  ASSERT_NE(weapons, nullptr);
+  Level* wave = main->level.Get();
+  ASSERT_NE(wave, nullptr);
+  Object* target = nullptr;
+  for (const ObjectHandle& entry : wave->enemies) {
+    target = target != nullptr ? target : entry.Get();
+  }
+  ASSERT_NE(target, nullptr);
+  const Enemy* enemy = target->GetComponent<Enemy>();
+  ASSERT_NE(enemy, nullptr);
+  const auto* marker = dynamic_cast<const CrosshairEnemy*>(enemy->enemy_crosshair.Get());
+  ASSERT_NE(marker, nullptr);
+  // Only this target may be picked: the others go far behind the plane.
+  for (const ObjectHandle& entry : wave->enemies) {
+    if (Object* other = entry.Get(); other != nullptr && other != target) {
+      other->GetTransform().SetPosition(plane->GetObject().GetTransform().Position() -
+                                        plane->GetObject().GetTransform().Forward() * 5000.0f);
+    }
+  }
+  for (int frame = 0; frame < 90; ++frame) {
+    const Transform& flown = plane->GetObject().GetTransform();
+    target->GetTransform().SetPosition(flown.Position() + flown.Forward() * 800.0f);
+    stepper_.Step();
+  }
+  EXPECT_EQ(weapons->LockedTarget(), target);
+  EXPECT_TRUE(marker->Locked());
 }
 
 // A carrier mission on the real content: the mission scene's slot brings the carrier, the plane
