@@ -591,6 +591,49 @@ TEST_F(AimedWeaponsTest, AnUnlockedMissileFliesAtTheCrosshairsAimPointOrAtNothin
   EXPECT_TRUE(second->GetComponent<Missile>()->nothingToHit);
 }
 
+class RecordingRoom : public WeaponsBattleLink {
+ public:
+  void FireBullet(Object&, Vector3, const Quaternion&) override { ++bullets; }
+  void FireMissile(Enemy& target, float hit_power) override {
+    missiles.push_back({target.GetObject().Name(), hit_power});
+  }
+  int bullets = 0;
+  std::vector<std::pair<std::string, float>> missiles;
+};
+
+TEST_F(WeaponControllerTest, OnlyABattleHearsOfTheShotsAndOnlyOfMissilesAtALockedTarget) {
+  ComponentKinds::Register<RecordingRoom>("RecordingRoom");
+  for (const bool battle : {false, true}) {
+    SCOPED_TRACE(battle ? "battle" : "campaign");
+    Settings::gameMode = battle ? Settings::GameModes::Multiplayer : Settings::GameModes::Campaign;
+    missile_list_->wave.clear();
+    WeaponController& weapons = MakeArmedPlane();
+    auto* room = world_.CreateObject("Room").AddComponent<RecordingRoom>();
+    weapons.battle = room;
+    weapons.mpShooterID = battle ? 3 : -1;
+    Frames(1);
+    Object* unlocked = weapons.tempMissileTransform_L.Get();
+    weapons.FireMissile();
+    EXPECT_EQ(unlocked->GetComponent<Missile>()->mpShooterId, weapons.mpShooterID);
+    AddWaveTarget(kPlanePosition + Vector3(0.0f, 0.0f, 900.0f), {0.0f, 0.0f});
+    Seconds(2.1);
+    ASSERT_NE(weapons.LockedTarget(), nullptr);
+    weapons.FireMissile();
+    weapons.FireMachineGun(true);
+    Frames(1);
+    weapons.FireMachineGun(false);
+    EXPECT_EQ(room->bullets, battle ? 1 : 0);
+    ASSERT_EQ(room->missiles.size(), battle ? 1u : 0u);
+    if (battle) {
+      EXPECT_EQ(room->missiles[0].first, WaveTarget(0)->Name());
+      EXPECT_FLOAT_EQ(room->missiles[0].second, WeaponController::kMissilePower);
+    }
+    world_.Destroy(&room->GetObject());
+    world_.Destroy(&weapons.GetObject());
+    Frames(1);
+  }
+}
+
 TEST_F(WeaponControllerTest, InitScalesTheLockRadiusToTheScreenAndHandsTheAlertRadiusToTheFlight) {
   screen_->width_scale = 2.0f / 3.0f;
   WeaponController& weapons = MakeArmedPlane();
