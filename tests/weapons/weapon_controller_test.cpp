@@ -402,13 +402,18 @@ TEST_F(WeaponControllerTest, FlaresSitBelowTheNoseAndNeedAFlyingPlaneAndASetLeft
   weapons.remaining_flares = 1;
   weapons.FireFlares();
   EXPECT_TRUE(weapons.flaresAreOn);
+  // The flare leaves with the plane's own velocity.
+  body_->SetKinematic(false);
+  body_->SetVelocity({0.0f, 0.0f, 150.0f});
+  const Vector3 nose = kPlanePosition + Vector3(0.0f, -0.5f, 2.0f);
   Seconds(0.35);
   ASSERT_EQ(LitFlares(world_), 1);
   for (const Flare* flare : world_.FindComponents<Flare>()) {
     if (flare->launched) {
-      EXPECT_LT(Vector3::Distance(flare->GetObject().GetTransform().Position(),
-                                  kPlanePosition + Vector3(0.0f, -0.5f, 2.0f)),
-                0.5f);
+      const Vector3 at = flare->GetObject().GetTransform().Position();
+      EXPECT_LT(std::hypot(at.x - nose.x, at.y - nose.y), 0.5f);
+      ASSERT_NE(flare->rb.Get(), nullptr);
+      EXPECT_GT(flare->rb->Velocity().z, 100.0f);
     }
   }
 }
