@@ -22,6 +22,7 @@ void FillIfEmpty(Handle<T>& field, const Handle<T>& value) {
 void BindFlightControls(World& world, const ControlLinks& links) {
   for (NintendoController* mapping : world.FindComponents<NintendoController>()) {
     mapping->flight = links.flight;
+    mapping->weapons = links.weapons;
     FillIfEmpty(mapping->widgetJoystick, links.widgetJoystick);
     FillIfEmpty(mapping->uIManager, links.uIManager);
   }

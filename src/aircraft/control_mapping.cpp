@@ -6,6 +6,7 @@
 #include "core/play_state.h"
 #include "core/settings.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/math/scalar.h"
 
@@ -138,6 +139,7 @@ void NintendoController::OnFrame() {
     return;
   }
   MapDeskRudder(*plane);
+  MapDeskWeapons();
   if (Settings::GetControlsMobile() == 0) {
     MapStick(*plane);
   } else {
@@ -157,6 +159,32 @@ void NintendoController::MapDeskRudder(FlightController& plane) {
     desk_rudder_ = rudder;
     plane.yawInput = kRudderYaw * static_cast<float>(rudder);
   }
+}
+
+void NintendoController::MapDeskWeapons() {
+  const Input* input = Input::Current();
+  VehicleWeapons* guns = weapons.Get();
+  if (input == nullptr || guns == nullptr || GetWorld().Time().TimeScale() <= 0.0) {
+    return;
+  }
+  const bool gun = input->GetKey(Key::kF) || input->GetMouseButton(MouseButton::kRight) ||
+                   PadButton(*input, GamepadButton::kX);
+  const bool missile = input->GetKey(Key::kR) || input->GetMouseButton(MouseButton::kMiddle) ||
+                       PadButton(*input, GamepadButton::kDpadUp);
+  const bool flares = input->GetKey(Key::kG) || PadButton(*input, GamepadButton::kDpadDown);
+  // Only changes act, so an on-screen gun button held meanwhile keeps firing.
+  if (gun != desk_gun_) {
+    guns->FireMachineGun(gun);
+  }
+  if (missile && !desk_missile_) {
+    guns->FireMissile();
+  }
+  if (flares && !desk_flares_) {
+    guns->FireFlares();
+  }
+  desk_gun_ = gun;
+  desk_missile_ = missile;
+  desk_flares_ = flares;
 }
 
 void NintendoController::MapStick(FlightController& plane) {

@@ -12,10 +12,14 @@
 // pad's left stick, added to the thumb stick before the response steps, so a key is a full
 // deflection. Q/E and a pad's shoulder buttons are the rudder buttons: yaw -0.25 or 0.25 from the
 // press, 0 from the release, written only when they change so an on-screen rudder button held
-// meanwhile is not undone.
+// meanwhile is not undone. The weapons hear F, the right mouse button or a pad's X for the gun
+// (fired while held), R, the middle mouse button or the pad's d-pad up for a missile, and G or
+// the d-pad down for a flare salvo, each on its own press as the on-screen buttons are; a paused
+// game (time standing still) takes no weapon key.
 
 #include "aircraft/flight_controller.h"
 #include "aircraft/flight_display_link.h"
+#include "aircraft/weapons_link.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/math/vector.h"
@@ -43,6 +47,8 @@ class NintendoController : public Component {
   bool invertPitch = false;
   // The flight model of the plane being flown.
   Handle<FlightController> flight;
+  // The weapons of the plane being flown, handed over with the flight model.
+  Handle<VehicleWeapons> weapons;
   Handle<ThumbStick> widgetJoystick;
   Handle<FlightDisplayLink> uIManager;
 
@@ -50,6 +56,7 @@ class NintendoController : public Component {
   void MapStick(FlightController& plane);
   void MapTilt(FlightController& plane);
   void MapDeskRudder(FlightController& plane);
+  void MapDeskWeapons();
 
   float sensitivity_ = 1.0f;
   float gyro_deadzone_ = 0.05f;
@@ -57,6 +64,9 @@ class NintendoController : public Component {
   float gyro_low_pass_ = 1.0f;
   Vector2 gyro_filtered_;
   int desk_rudder_ = 0;
+  bool desk_gun_ = false;
+  bool desk_missile_ = false;
+  bool desk_flares_ = false;
   bool warned_no_plane_ = false;
   bool warned_no_stick_ = false;
 };

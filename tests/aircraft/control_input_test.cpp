@@ -565,6 +565,59 @@ TEST_F(ControlFixture, DeskRudderActsOnPressAndReleaseAndLeavesAHeldButtonAlone)
   input.SetGamepadButton(0, GamepadButton::kLeftShoulder, false);
 }
 
+TEST_F(ControlFixture, DeskWeaponKeysFireOnTheirPressAndTheGunWhileHeld) {
+  MakeMapping();
+  input.SetGamepadConnected(0, true);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> calls;
+  };
+  const Step steps[] = {
+      {"F pressed", [&] { input.PressKey(Key::kF); }, Calls({"gun on"})},
+      {"F held", [] {}, Calls({})},
+      {"F released", [&] { input.ReleaseKey(Key::kF); }, Calls({"gun off"})},
+      {"right mouse held", [&] { input.MouseButtonDown(MouseButton::kRight); }, Calls({"gun on"})},
+      {"right mouse let go", [&] { input.MouseButtonUp(MouseButton::kRight); }, Calls({"gun off"})},
+      {"pad X", [&] { input.SetGamepadButton(0, GamepadButton::kX, true); }, Calls({"gun on"})},
+      {"pad X off", [&] { input.SetGamepadButton(0, GamepadButton::kX, false); },
+       Calls({"gun off"})},
+      {"R pressed", [&] { input.PressKey(Key::kR); }, Calls({"missile"})},
+      {"R held: one missile a press", [] {}, Calls({})},
+      {"R released", [&] { input.ReleaseKey(Key::kR); }, Calls({})},
+      {"middle mouse", [&] { input.MouseButtonDown(MouseButton::kMiddle); }, Calls({"missile"})},
+      {"middle mouse up", [&] { input.MouseButtonUp(MouseButton::kMiddle); }, Calls({})},
+      {"d-pad up", [&] { input.SetGamepadButton(0, GamepadButton::kDpadUp, true); },
+       Calls({"missile"})},
+      {"d-pad up off", [&] { input.SetGamepadButton(0, GamepadButton::kDpadUp, false); },
+       Calls({})},
+      {"G pressed", [&] { input.PressKey(Key::kG); }, Calls({"flares"})},
+      {"G released", [&] { input.ReleaseKey(Key::kG); }, Calls({})},
+      {"d-pad down", [&] { input.SetGamepadButton(0, GamepadButton::kDpadDown, true); },
+       Calls({"flares"})},
+      {"d-pad down off", [&] { input.SetGamepadButton(0, GamepadButton::kDpadDown, false); },
+       Calls({})},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    host.calls.clear();
+    step.act();
+    Frames(1);
+    EXPECT_EQ(host.calls, step.calls);
+  }
+
+  // Paused, the keys fire nothing; the press made in the pause is not kept for later.
+  world.Time().SetTimeScale(0.0);
+  host.calls.clear();
+  input.PressKey(Key::kR);
+  Frames(2);
+  EXPECT_TRUE(host.calls.empty());
+  input.ReleaseKey(Key::kR);
+  world.Time().SetTimeScale(1.0);
+  Frames(2);
+  EXPECT_TRUE(host.calls.empty());
+}
+
 // --- throttle slider ---------------------------------------------------------------------------
 
 class ThrottleTest : public ControlFixture {
