@@ -128,6 +128,11 @@ void ParticleSystem::EmitOne(Vector3 origin, float age) {
     return;
   }
   Random& random = Rng();
+  if (GetWorld().IsHeadless()) {
+    // Nobody sees the particle, so none is kept; the generator is still made at the same
+    // emission, because an unseeded one takes its seed from the game-wide stream.
+    return;
+  }
   Vector3 offset;
   Vector3 direction = Vector3::Forward();
   const float radius = std::max(0.0f, settings.shape_radius);
@@ -285,7 +290,7 @@ void ParticleSystem::OnFrame() {
 
 void ParticleSystem::OnLateFrame() {
   const Camera* camera = Camera::Main();
-  if (camera == nullptr) {
+  if (camera == nullptr || GetWorld().IsHeadless()) {
     return;
   }
   auto* renderer = GetObject().GetComponent<MeshRenderer>();
