@@ -427,12 +427,18 @@ void PhysicsWorld::Native::RebuildCompound(RigidBody& body) {
   rigid.setInterpolationWorldTransform(pose);
   native.step_start = pose;
   rigid.updateInertiaTensor();
+  native.kinematic_in_world = body.kinematic_;
+  native.dirty = false;
+  // A kinematic body without a solid collider (a round that carries only its trigger) can touch
+  // nothing and is not integrated: kept out of Bullet, it costs the broadphase nothing when it
+  // moves. Its triggers are objects of their own and sweep as before.
+  if (body.kinematic_ && native.children.empty()) {
+    return;
+  }
   dynamics.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   rigid.setGravity(btVector3(0, 0, 0));
   rigid.forceActivationState(DISABLE_DEACTIVATION);
   native.in_world = true;
-  native.kinematic_in_world = body.kinematic_;
-  native.dirty = false;
 }
 
 void PhysicsWorld::Native::Refresh() {

@@ -126,7 +126,9 @@ void PhysicsWorld::Native::PushBodyPoses(std::vector<Sweep>& sweeps) {
                             com * local, &native.proxy, child});
         }
       }
-      dynamics.updateSingleAabb(&rigid);
+      if (native.in_world) {
+        dynamics.updateSingleAabb(&rigid);
+      }
     }
     native.jumped = native.teleported;
     native.teleported = false;

@@ -51,6 +51,27 @@ inline btTransform ObjectPose(const Object& object) {
 
 }  // namespace physics_detail
 
+namespace physics_detail {
+
+// Bullet refreshes the bounds of every object at every step. Only bodies the integrator moves
+// need that here: each pose the wrapper writes (static colliders, triggers, kinematic bodies,
+// script moves) refreshes that object's bounds as it is written, so objects standing still cost
+// the broadphase nothing.
+class MovedBoundsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* object = m_collisionObjects[i];
+      if (!object->isStaticOrKinematicObject() && (m_forceUpdateAllAabbs || object->isActive())) {
+        updateSingleAabb(object);
+      }
+    }
+  }
+};
+
+}  // namespace physics_detail
+
 struct PhysicsWorld::Native {
   // Decides which pairs of Bullet objects are tested at all: at least one side must move with a
   // body, the two may not belong to the same body, and some pair of their layers must collide.
@@ -166,7 +187,7 @@ struct PhysicsWorld::Native {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
+  physics_detail::MovedBoundsWorld dynamics;
   PairFilter filter;
   bool structure_dirty = true;
   bool refilter = false;

@@ -1,0 +1,123 @@
+// Only what moved is pushed into the simulation each step. These scenes check the cases that
+// lean on it: a body left resting for a long time, a static collider and a carried trigger that
+// stood still for many steps must still be met where they are, and a pose written by script
+// after a long rest must reach the simulation.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "physics_fixture.h"
+
+namespace kestrel {
+namespace {
+
+using testing::Contains;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+using PosePushTest = PhysicsFixture;
+
+TEST_F(PosePushTest, ARestingBodyNeverMovedByScriptIsStillHitAndPushed) {
+  Object& ground = Make("ground", Vector3(0.0f, -0.5f, 0.0f));
+  AddBox(ground, Vector3(40.0f, 1.0f, 40.0f));
+  Object& crate = Make("crate", Vector3(0.0f, 0.5f, 0.0f));
+  RigidBody& crate_body = AddBody(crate, 5.0f, true);
+  AddBox(crate, Vector3(1.0f, 1.0f, 1.0f));
+  crate.AddComponent<ContactRecorder>();
+  // Long enough to settle and fall asleep.
+  Steps(150);
+  ASSERT_TRUE(crate_body.IsSleeping());
+  const Vector3 rest = crate.GetTransform().Position();
+  Take();
+
+  Object& ball = Make("ball", Vector3(-6.0f, 0.5f, 0.0f));
+  RigidBody& ball_body = AddBody(ball, 5.0f, false);
+  AddSphere(ball, 0.5f);
+  ball_body.SetVelocity(Vector3(20.0f, 0.0f, 0.0f));
+  std::vector<std::string> seen;
+  for (int i = 0; i < 30; ++i) {
+    Steps(1);
+    for (const std::string& entry : Take()) {
+      seen.push_back(entry);
+    }
+  }
+  EXPECT_THAT(seen, Contains("crate collision-enter ball"));
+  EXPECT_GT(crate.GetTransform().Position().x, rest.x + 0.1f) << "the hit moves it";
+}
+
+TEST_F(PosePushTest, APoseWrittenAfterALongRestIsWhereTheBodyAndItsTriggerAre) {
+  struct Case {
+    const char* name;
+    bool kinematic;
+    bool teleport;
+  };
+  const Case cases[] = {{"dynamic, pose written", false, false},
+                        {"dynamic, teleported", false, true},
+                        {"kinematic, pose written", true, false},
+                        {"kinematic, teleported", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World scene_world;
+    scene_world.Time().SetFixedStep(kDt);
+    PhysicsWorld scene{scene_world};
+    Object& post = scene_world.CreateObject("post");
+    post.GetTransform().SetPosition(Vector3(30.0f, 0.0f, 0.0f));
+    post.AddComponent<BoxCollider>()->size = Vector3(1.0f, 4.0f, 1.0f);
+    post.AddComponent<ContactRecorder>();
+    Object& probe = scene_world.CreateObject("probe");
+    auto* body = probe.AddComponent<RigidBody>();
+    body->use_gravity = false;
+    body->SetKinematic(c.kinematic);
+    Object& sensor = scene_world.CreateObject("sensor");
+    sensor.SetParent(&probe, false);
+    auto* sphere = sensor.AddComponent<SphereCollider>();
+    sphere->radius = 0.5f;
+    sphere->is_trigger = true;
+    for (int i = 0; i < 100; ++i) {
+      scene.Step(kDt);
+    }
+    Take();
+    const Vector3 there(30.0f, 2.2f, 0.0f);
+    if (c.teleport) {
+      body->Teleport(there, Quaternion::Identity());
+    } else {
+      probe.GetTransform().SetPosition(there);
+    }
+    scene.Step(kDt);
+    EXPECT_THAT(Take(), Contains("post trigger-enter sensor"));
+    EXPECT_EQ(probe.GetTransform().Position(), there);
+    RaycastHit hit;
+    EXPECT_TRUE(scene.Raycast(Vector3(30.0f, 10.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), hit, 20.0f,
+                              kAllLayers, TriggerPolicy::kInclude));
+    EXPECT_NEAR(hit.distance, 7.3f, 1e-3f) << "the sensor, above the post";
+  }
+}
+
+TEST_F(PosePushTest, AStaticColliderMovedAfterStandingStillIsMetAtItsNewPlace) {
+  Object& wall = Make("wall", Vector3(0.0f, 0.0f, 50.0f));
+  AddBox(wall, Vector3(10.0f, 10.0f, 1.0f));
+  wall.AddComponent<ContactRecorder>();
+  Object& round = Make("round", Vector3(0.0f, 0.0f, -10.0f));
+  AddBody(round).SetKinematic(true);
+  AddSphere(round, 0.1f, true);
+  Steps(100);
+  EXPECT_THAT(Take(), IsEmpty());
+
+  // Queries between steps see it moved at once; the next sweep of the round crosses it.
+  wall.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+  world.RunFrame(0.0);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vector3(0.0f, 0.0f, -5.0f), Vector3(0.0f, 0.0f, 1.0f), hit, 10.0f,
+                              kAllLayers, TriggerPolicy::kIgnore));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  round.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+  Steps(1);
+  EXPECT_THAT(Take(), UnorderedElementsAre("wall trigger-enter round"));
+}
+
+}  // namespace
+}  // namespace kestrel
