@@ -117,6 +117,13 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
+  if (GetWorld().IsHeadless()) {
+    // Only the generator's making is left of an emission nobody sees (EmitOne).
+    if (count > 0 && settings.max_particles > 0) {
+      Rng();
+    }
+    return;
+  }
   const Vector3 origin = GetObject().GetTransform().Position();
   for (int i = 0; i < count; ++i) {
     EmitOne(origin, 0.0f);
@@ -230,6 +237,10 @@ void ParticleSystem::Simulate(double seconds) {
   run_.last_position = here;
   run_.has_last_position = true;
 
+  AdvanceCycle(seconds);
+}
+
+void ParticleSystem::AdvanceCycle(double seconds) {
   if (run_.playing) {
     run_.cycle_time += seconds;
     const double duration = std::max(0.01f, settings.duration);
@@ -285,7 +296,16 @@ void ParticleSystem::BuildQuads(Vector3 camera_right, Vector3 camera_up) {
 }
 
 void ParticleSystem::OnFrame() {
-  Simulate(GetWorld().Time().DeltaTime());
+  const double seconds = GetWorld().Time().DeltaTime();
+  if (GetWorld().IsHeadless() && (run_.random || seed != 0)) {
+    // Headless, an emission changes nothing once the generator exists (or needs no seed from
+    // the game-wide stream): only the cycle is kept.
+    if (seconds > 0.0 && std::isfinite(seconds)) {
+      AdvanceCycle(seconds);
+    }
+    return;
+  }
+  Simulate(seconds);
 }
 
 void ParticleSystem::OnLateFrame() {

@@ -101,6 +101,8 @@ class ParticleSystem : public Component {
   // Emits one particle with the emitter at `origin` (world), for simulation spaces alike.
   void EmitOne(Vector3 origin, float age);
   void StartCycle();
+  // Moves the cycle on, ending or restarting it at its duration.
+  void AdvanceCycle(double seconds);
 
   Run run_;
 };
