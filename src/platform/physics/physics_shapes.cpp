@@ -396,6 +396,8 @@ void PhysicsWorld::Native::RebuildCompound(RigidBody& body) {
     compound->addChildShape(to_principal * frames[i], cn.shape.get());
     cn.child_index = static_cast<int>(i);
     cn.relative = RelativePose(body, *child);
+    cn.relative_stamp = physics_detail::PathStamp(body.GetObject(), child->GetObject());
+    cn.has_relative_stamp = true;
     layers |= LayerBit(child->GetObject().Layer());
   }
   native.proxy.layers = layers;

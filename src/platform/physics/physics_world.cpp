@@ -25,6 +25,7 @@ using physics_detail::IsFinite;
 using physics_detail::MakePose;
 using physics_detail::NearlyEqual;
 using physics_detail::ObjectPose;
+using physics_detail::PathStamp;
 using physics_detail::ToBt;
 
 namespace {
@@ -58,6 +59,13 @@ void PhysicsWorld::Native::UpdateChildPoses(RigidBody& body) {
   const btTransform to_principal = native.principal.inverse();
   for (Collider* child : native.children) {
     ColliderNative& cn = *child->native_;
+    // A body moving carries its colliders along: only a change below it can move them on it.
+    const std::uint64_t stamp = PathStamp(body.GetObject(), child->GetObject());
+    if (cn.has_relative_stamp && stamp == cn.relative_stamp) {
+      continue;
+    }
+    cn.relative_stamp = stamp;
+    cn.has_relative_stamp = true;
     const btTransform relative = RelativePose(body, *child);
     if (!NearlyEqual(relative, cn.relative)) {
       cn.relative = relative;

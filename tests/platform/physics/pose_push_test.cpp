@@ -119,5 +119,60 @@ TEST_F(PosePushTest, AStaticColliderMovedAfterStandingStillIsMetAtItsNewPlace) {
   EXPECT_THAT(Take(), UnorderedElementsAre("wall trigger-enter round"));
 }
 
+// A flying body carries its colliders without working their places out again; anything that
+// moves a collider on the body, however far down, must still reach the shape.
+TEST_F(PosePushTest, AColliderMovedOnAFlyingBodyAnyLevelDownIsWhereItsObjectIs) {
+  enum class Change { kMountMoved, kPartMovedToOtherMount, kPartMoved };
+  struct Case {
+    const char* name;
+    Change change;
+  };
+  const Case cases[] = {{"mount moved under the body", Change::kMountMoved},
+                        {"part handed to the other mount", Change::kPartMovedToOtherMount},
+                        {"part moved on its mount", Change::kPartMoved}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World scene_world;
+    scene_world.Time().SetFixedStep(kDt);
+    PhysicsWorld scene{scene_world};
+    Object& plane = scene_world.CreateObject("plane");
+    auto* body = plane.AddComponent<RigidBody>();
+    body->use_gravity = false;
+    body->SetVelocity(Vector3(0.0f, 0.0f, 50.0f));
+    plane.AddComponent<BoxCollider>()->size = Vector3(1.0f, 1.0f, 4.0f);
+    Object& left = scene_world.CreateObject("left");
+    left.SetParent(&plane, false);
+    left.GetTransform().SetLocalPosition(Vector3(-4.0f, 0.0f, 0.0f));
+    Object& right = scene_world.CreateObject("right");
+    right.SetParent(&plane, false);
+    right.GetTransform().SetLocalPosition(Vector3(4.0f, 0.0f, 0.0f));
+    Object& pod = scene_world.CreateObject("pod");
+    pod.SetParent(&left, false);
+    pod.AddComponent<BoxCollider>()->size = Vector3(1.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 20; ++i) {
+      scene.Step(kDt);
+    }
+    switch (c.change) {
+      case Change::kMountMoved:
+        left.GetTransform().SetLocalPosition(Vector3(-8.0f, 0.0f, 0.0f));
+        break;
+      case Change::kPartMovedToOtherMount:
+        pod.SetParent(&right, false);
+        break;
+      case Change::kPartMoved:
+        pod.GetTransform().SetLocalPosition(Vector3(0.0f, 0.0f, 0.0f));
+        pod.GetTransform().SetLocalPosition(Vector3(0.0f, 3.0f, 0.0f));
+        break;
+    }
+    scene.Step(kDt);
+    const Vector3 at = pod.GetTransform().Position();
+    RaycastHit hit;
+    ASSERT_TRUE(scene.Raycast(at + Vector3(0.0f, 20.0f, 0.0f), Vector3::Down(), hit, 40.0f,
+                              kAllLayers, TriggerPolicy::kIgnore));
+    EXPECT_EQ(hit.GetObject(), &pod);
+    EXPECT_NEAR(hit.point.y, at.y + 0.5f, 0.01f);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

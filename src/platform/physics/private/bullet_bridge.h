@@ -75,8 +75,11 @@ struct ColliderNative {
 
   RigidBody* body = nullptr;
   int child_index = -1;
-  // The collider's pose relative to its body's object, as last pushed into the compound.
+  // The collider's pose relative to its body's object, as last pushed into the compound, and
+  // the stamp of the local poses between the two when it was last worked out.
   btTransform relative = btTransform::getIdentity();
+  std::uint64_t relative_stamp = 0;
+  bool has_relative_stamp = false;
 
   bool resolved = false;
   const Object* seen_parent = nullptr;
