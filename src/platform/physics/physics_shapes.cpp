@@ -32,6 +32,25 @@ Vector3 Abs(Vector3 v) {
   return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
 }
 
+// The object's lossy scale from the local scales alone, multiplied from the root down as the
+// transform does, so it reads the same bits without working out every moved pose each step.
+Vector3 ChainScale(const Object& object) {
+  constexpr int kDepth = 32;
+  const Object* chain[kDepth];
+  int depth = 0;
+  for (const Object* at = &object; at != nullptr; at = at->Parent()) {
+    if (depth == kDepth) {
+      return object.GetTransform().LossyScale();
+    }
+    chain[depth++] = at;
+  }
+  Vector3 scale = chain[depth - 1]->GetTransform().LocalScale();
+  for (int i = depth - 2; i >= 0; --i) {
+    scale = Vector3::Scale(scale, chain[i]->GetTransform().LocalScale());
+  }
+  return scale;
+}
+
 }  // namespace
 
 Collider* PhysicsWorld::Native::ChildCollider(RigidBody* body, int index) {
@@ -312,7 +331,7 @@ void PhysicsWorld::Native::Attach(Collider& collider) {
 void PhysicsWorld::Native::RefreshCollider(Collider& collider, bool resolve_all) {
   ColliderNative& native = *collider.native_;
   const Object& object = collider.GetObject();
-  const Vector3 scale = Abs(object.GetTransform().LossyScale());
+  const Vector3 scale = Abs(ChainScale(object));
   const bool shape_changed =
       !native.built || collider.ShapeParameters() != native.built_parameters ||
       !(scale == native.built_scale) || !(collider.center == native.built_center) ||

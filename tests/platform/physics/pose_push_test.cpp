@@ -174,5 +174,31 @@ TEST_F(PosePushTest, AColliderMovedOnAFlyingBodyAnyLevelDownIsWhereItsObjectIs) 
   }
 }
 
+// Shapes take the scale of the whole chain above them, and a rescale anywhere up the chain, even
+// long after the shape was built, rebuilds it.
+TEST_F(PosePushTest, AShapeIsSizedByEveryScaleAboveItAndFollowsARescale) {
+  Object& base = Make("base", Vector3(0.0f, 0.0f, 0.0f));
+  base.GetTransform().SetLocalScale(Vector3(2.0f, 2.0f, 2.0f));
+  Object& arm = world.CreateObject("arm");
+  arm.SetParent(&base, false);
+  arm.GetTransform().SetLocalScale(Vector3(1.0f, 1.5f, 1.0f));
+  Object& block = world.CreateObject("block");
+  block.SetParent(&arm, false);
+  AddBox(block, Vector3(1.0f, 1.0f, 1.0f));
+  auto top = [&] {
+    RaycastHit hit;
+    return physics.Raycast(Vector3(0.0f, 20.0f, 0.0f), Vector3::Down(), hit, 40.0f, kAllLayers,
+                           TriggerPolicy::kIgnore)
+               ? hit.point.y
+               : -1.0f;
+  };
+  Steps(1);
+  EXPECT_NEAR(top(), 1.5f, 1e-3f) << "half a metre times 2 times 1.5";
+  Steps(50);
+  base.GetTransform().SetLocalScale(Vector3(4.0f, 4.0f, 4.0f));
+  Steps(1);
+  EXPECT_NEAR(top(), 3.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace kestrel
