@@ -316,6 +316,8 @@ void PhysicsWorld::Native::Attach(Collider& collider) {
     native.object->forceActivationState(DISABLE_DEACTIVATION);
     native.last_world = fresh ? native.joined_pose * native.offset : ColliderWorld(collider);
     native.has_last_world = true;
+    native.has_pushed_stamp = false;
+    native.has_synced_stamp = false;
     native.object->setWorldTransform(native.last_world);
     dynamics.addCollisionObject(native.object.get(), btBroadphaseProxy::DefaultFilter,
                                 btBroadphaseProxy::AllFilter);
@@ -415,7 +417,7 @@ void PhysicsWorld::Native::RebuildCompound(RigidBody& body) {
     compound->addChildShape(to_principal * frames[i], cn.shape.get());
     cn.child_index = static_cast<int>(i);
     cn.relative = RelativePose(body, *child);
-    cn.relative_stamp = physics_detail::PathStamp(body.GetObject(), child->GetObject());
+    cn.relative_stamp = physics_detail::PathStamp(&body.GetObject(), child->GetObject());
     cn.has_relative_stamp = true;
     layers |= LayerBit(child->GetObject().Layer());
   }

@@ -98,25 +98,44 @@ TEST_F(PosePushTest, APoseWrittenAfterALongRestIsWhereTheBodyAndItsTriggerAre) {
 }
 
 TEST_F(PosePushTest, AStaticColliderMovedAfterStandingStillIsMetAtItsNewPlace) {
-  Object& wall = Make("wall", Vector3(0.0f, 0.0f, 50.0f));
-  AddBox(wall, Vector3(10.0f, 10.0f, 1.0f));
-  wall.AddComponent<ContactRecorder>();
-  Object& round = Make("round", Vector3(0.0f, 0.0f, -10.0f));
-  AddBody(round).SetKinematic(true);
-  AddSphere(round, 0.1f, true);
-  Steps(100);
-  EXPECT_THAT(Take(), IsEmpty());
+  struct Case {
+    const char* name;
+    bool move_holder;
+  };
+  const Case cases[] = {{"the wall moved", false}, {"what holds the wall moved", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World scene_world;
+    scene_world.Time().SetFixedStep(kDt);
+    PhysicsWorld scene{scene_world};
+    Object& holder = scene_world.CreateObject("holder");
+    holder.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 50.0f));
+    Object& wall = scene_world.CreateObject("wall");
+    wall.SetParent(&holder, false);
+    wall.AddComponent<BoxCollider>()->size = Vector3(10.0f, 10.0f, 1.0f);
+    wall.AddComponent<ContactRecorder>();
+    Object& round = scene_world.CreateObject("round");
+    round.GetTransform().SetPosition(Vector3(0.0f, 0.0f, -10.0f));
+    round.AddComponent<RigidBody>()->SetKinematic(true);
+    auto* sphere = round.AddComponent<SphereCollider>();
+    sphere->radius = 0.1f;
+    sphere->is_trigger = true;
+    for (int i = 0; i < 100; ++i) {
+      scene.Step(kDt);
+    }
+    EXPECT_THAT(Take(), IsEmpty());
 
-  // Queries between steps see it moved at once; the next sweep of the round crosses it.
-  wall.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 0.0f));
-  world.RunFrame(0.0);
-  RaycastHit hit;
-  ASSERT_TRUE(physics.Raycast(Vector3(0.0f, 0.0f, -5.0f), Vector3(0.0f, 0.0f, 1.0f), hit, 10.0f,
+    // Queries between steps see it moved at once; the next sweep of the round crosses it.
+    (c.move_holder ? holder : wall).GetTransform().SetPosition(Vector3(0.0f, 0.0f, 0.0f));
+    scene_world.RunFrame(0.0);
+    RaycastHit hit;
+    ASSERT_TRUE(scene.Raycast(Vector3(0.0f, 0.0f, -5.0f), Vector3(0.0f, 0.0f, 1.0f), hit, 10.0f,
                               kAllLayers, TriggerPolicy::kIgnore));
-  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
-  round.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 10.0f));
-  Steps(1);
-  EXPECT_THAT(Take(), UnorderedElementsAre("wall trigger-enter round"));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    round.GetTransform().SetPosition(Vector3(0.0f, 0.0f, 10.0f));
+    scene.Step(kDt);
+    EXPECT_THAT(Take(), UnorderedElementsAre("wall trigger-enter round"));
+  }
 }
 
 // A flying body carries its colliders without working their places out again; anything that

@@ -98,6 +98,12 @@ struct ColliderNative {
   // World pose of the stand-alone object after the last sync.
   btTransform last_world = btTransform::getIdentity();
   bool has_last_world = false;
+  // The stamp of the local poses up the object's chain when its pose was last compared with the
+  // step's pose (pushed) and with what queries see (synced): while it holds, neither can differ.
+  std::uint64_t pushed_stamp = 0;
+  bool has_pushed_stamp = false;
+  std::uint64_t synced_stamp = 0;
+  bool has_synced_stamp = false;
 };
 
 struct BodyNative {

@@ -46,9 +46,10 @@ inline bool NearlyEqual(const btTransform& a, const btTransform& b) {
 
 // Tells whether the local poses (and the parents) on the way from `child` up to `body` changed:
 // a mix of the objects and their local stamps, which only moves on when one of them does.
-inline std::uint64_t PathStamp(const Object& body, const Object& child) {
+// Without `body`, the whole chain up to the root.
+inline std::uint64_t PathStamp(const Object* body, const Object& child) {
   std::uint64_t stamp = 0xcbf29ce484222325ull;
-  for (const Object* at = &child; at != nullptr && at != &body; at = at->Parent()) {
+  for (const Object* at = &child; at != nullptr && at != body; at = at->Parent()) {
     stamp = (stamp ^ at->GetTransform().LocalStamp()) * 0x100000001b3ull;
     stamp = (stamp ^ reinterpret_cast<std::uintptr_t>(at)) * 0x100000001b3ull;
   }
