@@ -1,8 +1,9 @@
-// A sortie without a screen: the first campaign map with its generated terrain, the player's plane
-// (a real template flown by its flight model, thumb stick, stick held over into a wide turn) and
-// eight enemy planes (real templates, live targets whose bodies are kinematic, carried straight on
-// at cruise speed). Measured: one frame that runs exactly one physics step, and how many seconds of
-// such a flight pass per wall-clock second with 60 frames a second and a 0.025 s physics step.
+// A sortie without a screen (a headless world): the first campaign map with its generated terrain,
+// the player's plane (a real template flown by its flight model, thumb stick, stick held over into
+// a wide turn) and eight enemy planes (real templates, live targets whose bodies are kinematic,
+// carried straight on at cruise speed). Measured: one frame that runs exactly one physics step, and
+// how many seconds of such a flight pass per wall-clock second with 60 frames a second and a 0.025
+// s physics step.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,7 @@ constexpr int kEnemies = 8;
 // The sortie with the stick held over into a wide turn at full throttle.
 class Sortie : public kestrel::testing::Sortie {
  public:
-  Sortie() : kestrel::testing::Sortie({.step = kStep, .enemies = kEnemies}) {
+  Sortie() : kestrel::testing::Sortie({.step = kStep, .enemies = kEnemies, .headless = true}) {
     if (Ready()) {
       Flight()->throttleInput = 1.0f;
       Flight()->rollInput = 0.5f;

@@ -147,6 +147,7 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
 
   World world;
   world.MakeCurrent();
+  world.SetHeadless(options.headless);
   PhysicsWorld physics(world);
   world.AddPhaseHook(Phase::kEndOfFrame, [&store] { store->EndFrame(); });
   AppEventSubscription on_background =

@@ -16,6 +16,7 @@
 #include "aircraft/flight_controller.h"
 #include "platform/core/world.h"
 #include "platform/math/quaternion.h"
+#include "platform/math/random.h"
 #include "platform/math/vector.h"
 #include "platform/physics/rigid_body.h"
 #include "support/sortie.h"
@@ -75,12 +76,15 @@ struct Outcome {
   float player_reach = 0.0f;
   float shortest_enemy_reach = 0.0f;
   float player_speed = 0.0f;
+  // The next draw of the process-wide random stream once the flight is over.
+  std::uint32_t stream_after = 0;
 };
 
 // Flies one sortie in a world of its own. `nudge_frame` pushes the stick full over for that one
 // frame on top of the script.
-std::optional<Outcome> Fly(std::optional<int> nudge_frame = std::nullopt) {
-  kestrel::testing::Sortie sortie({.step = kStep, .enemies = kEnemies, .seed = kSeed});
+std::optional<Outcome> Fly(std::optional<int> nudge_frame = std::nullopt, bool headless = false) {
+  kestrel::testing::Sortie sortie(
+      {.step = kStep, .enemies = kEnemies, .seed = kSeed, .headless = headless});
   if (!sortie.Ready()) {
     ADD_FAILURE() << "the sortie could not be set up";
     return std::nullopt;
@@ -129,6 +133,7 @@ std::optional<Outcome> Fly(std::optional<int> nudge_frame = std::nullopt) {
   }
   outcome.hash = hash.Value();
   outcome.player_speed = flight.Speed();
+  outcome.stream_after = Random::Default().NextUint32();
   return outcome;
 }
 
@@ -148,6 +153,17 @@ TEST(Determinism, ASeededSortieFlownTwiceEndsInTheSameStateAndASingleNudgeChange
   EXPECT_EQ(first->player_reach, second->player_reach);
   // The hash sees the flight: one frame of different stick halfway through changes it.
   EXPECT_NE(first->hash, nudged->hash);
+}
+
+// Headless runs skip what only shows (the planes' trails and vapour): what is flown must not
+// notice, down to the draws from the random stream.
+TEST(Determinism, ASortieFlownHeadlessEndsAsTheDrawnOneDoes) {
+  const std::optional<Outcome> drawn = Fly();
+  const std::optional<Outcome> headless = Fly(std::nullopt, true);
+  ASSERT_TRUE(drawn && headless);
+  EXPECT_EQ(drawn->hash, headless->hash);
+  EXPECT_EQ(drawn->stream_after, headless->stream_after);
+  EXPECT_EQ(drawn->player_reach, headless->player_reach);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct SortieSetup {
   double step = 0.025;
   int enemies = 8;
   std::uint64_t seed = 1;
+  // A world that draws nothing, as headless runs make (World::SetHeadless).
+  bool headless = false;
 };
 
 // An enemy airframe's kinematic body carried along its nose at a steady speed; past the wrap
@@ -73,6 +75,7 @@ class Sortie {
 
   explicit Sortie(const SortieSetup& setup = {}) : sky_(setup.step) {
     Random::Default().SetSeed(setup.seed);
+    sky_.world.SetHeadless(setup.headless);
     RegisterPlaneKinds();
     game::RegisterGameplayKinds();
     game::RegisterTerrainKinds();

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "enemies/enemy_links.h"
 #include "platform/anim/particle_system.h"
+#include "platform/core/frame_stepper.h"
 #include "platform/core/pools.h"
 #include "platform/core/world.h"
 #include "platform/render/mesh_renderer.h"
@@ -148,6 +150,74 @@ TEST_F(RoundTemplatesTest, EveryEffectTheGameSpawnsPlaysAndGoesBackToItsPool) {
     EXPECT_NE(copy->GetComponent<ExplosionVFX>(), nullptr);
     EXPECT_NE(copy->GetComponent<ParticleSystem>(), nullptr);
   }
+}
+
+// How a pooled effect lived in one world: the frame it went back to its pool and, frame by
+// frame, which of its particle systems were playing.
+struct EffectLife {
+  int returned_frame = -1;
+  std::vector<std::vector<bool>> playing;
+  size_t particles_seen = 0;
+};
+
+// Loads the template into a world of its own (a template belongs to the world it was built in)
+// and lets one copy from the pool live until it goes back.
+EffectLife LiveOnce(const std::string& path, const char* pool_name, bool headless) {
+  World world;
+  world.SetHeadless(headless);
+  world.MakeCurrent();
+  FrameStepper stepper(world);
+  EffectLife life;
+  std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>(path);
+  Pool& pool = world.GetPools().Get(pool_name);
+  Object* copy = file && file->Root()
+                     ? pool.Spawn(file->Root(), {0.0f, 500.0f, 0.0f}, Quaternion::Identity())
+                     : nullptr;
+  if (copy != nullptr) {
+    if (Flare* flare = copy->GetComponent<Flare>()) {
+      flare->Init({0.0f, 0.0f, 80.0f});
+    }
+    const std::vector<ParticleSystem*> systems =
+        copy->GetComponentsInChildren<ParticleSystem>(true);
+    for (int frame = 0; frame < 400 && life.returned_frame < 0; ++frame) {
+      stepper.Step(1, 0.05);
+      std::vector<bool> playing;
+      for (const ParticleSystem* system : systems) {
+        playing.push_back(system->IsPlaying());
+        life.particles_seen += system->ParticleCount();
+      }
+      life.playing.push_back(std::move(playing));
+      if (!pool.IsSpawned(copy)) {
+        life.returned_frame = frame;
+      }
+    }
+  }
+  // The template goes while its world still stands.
+  file.reset();
+  Resources::Clear();
+  return life;
+}
+
+TEST_F(RoundTemplatesTest, AHeadlessEffectPlaysAndGoesBackToItsPoolWhenADrawnOneDoes) {
+  struct Case {
+    const char* path;
+    const char* pool;
+  };
+  const Case cases[] = {{"Effects/Explosion2", ExplosionVFX::kPool},
+                        {"Effects/explosion_bullet", ExplosionVFX::kPool},
+                        {"Effects/waterimpact0", ExplosionVFX::kPool},
+                        {"Weapons/flare0", Flare::kPool}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const EffectLife drawn = LiveOnce(c.path, c.pool, false);
+    const EffectLife headless = LiveOnce(c.path, c.pool, true);
+    EXPECT_GT(drawn.returned_frame, 0);
+    EXPECT_EQ(headless.returned_frame, drawn.returned_frame);
+    EXPECT_EQ(headless.playing, drawn.playing);
+    EXPECT_GT(drawn.particles_seen, 0u);
+    EXPECT_EQ(headless.particles_seen, 0u);
+  }
+  world_.MakeCurrent();
 }
 
 }  // namespace

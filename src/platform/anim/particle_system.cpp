@@ -117,6 +117,13 @@ void ParticleSystem::Clear() {
 }
 
 void ParticleSystem::Emit(int count) {
+  if (GetWorld().IsHeadless()) {
+    // Only the generator's making is left of an emission nobody sees (EmitOne).
+    if (count > 0 && settings.max_particles > 0) {
+      Rng();
+    }
+    return;
+  }
   const Vector3 origin = GetObject().GetTransform().Position();
   for (int i = 0; i < count; ++i) {
     EmitOne(origin, 0.0f);
@@ -128,6 +135,11 @@ void ParticleSystem::EmitOne(Vector3 origin, float age) {
     return;
   }
   Random& random = Rng();
+  if (GetWorld().IsHeadless()) {
+    // Nobody sees the particle, so none is kept; the generator is still made at the same
+    // emission, because an unseeded one takes its seed from the game-wide stream.
+    return;
+  }
   Vector3 offset;
   Vector3 direction = Vector3::Forward();
   const float radius = std::max(0.0f, settings.shape_radius);
@@ -225,6 +237,10 @@ void ParticleSystem::Simulate(double seconds) {
   run_.last_position = here;
   run_.has_last_position = true;
 
+  AdvanceCycle(seconds);
+}
+
+void ParticleSystem::AdvanceCycle(double seconds) {
   if (run_.playing) {
     run_.cycle_time += seconds;
     const double duration = std::max(0.01f, settings.duration);
@@ -280,12 +296,21 @@ void ParticleSystem::BuildQuads(Vector3 camera_right, Vector3 camera_up) {
 }
 
 void ParticleSystem::OnFrame() {
-  Simulate(GetWorld().Time().DeltaTime());
+  const double seconds = GetWorld().Time().DeltaTime();
+  if (GetWorld().IsHeadless() && (run_.random || seed != 0)) {
+    // Headless, an emission changes nothing once the generator exists (or needs no seed from
+    // the game-wide stream): only the cycle is kept.
+    if (seconds > 0.0 && std::isfinite(seconds)) {
+      AdvanceCycle(seconds);
+    }
+    return;
+  }
+  Simulate(seconds);
 }
 
 void ParticleSystem::OnLateFrame() {
   const Camera* camera = Camera::Main();
-  if (camera == nullptr) {
+  if (camera == nullptr || GetWorld().IsHeadless()) {
     return;
   }
   auto* renderer = GetObject().GetComponent<MeshRenderer>();

@@ -9,6 +9,10 @@
 // particles finish, or clears them too; with emission disabled a playing system emits nothing
 // but keeps its particles moving. A named preset, when set, replaces the settings as the
 // component is created.
+//
+// In a headless world (World::IsHeadless) no particle is kept or drawn: Play, Stop, IsPlaying,
+// IsEmitting and the ends of cycles go on exactly as when drawn, the count stays at zero, and
+// the game-wide random stream is drawn from at the same moments.
 #include <memory>
 #include <span>
 #include <string>
@@ -97,6 +101,8 @@ class ParticleSystem : public Component {
   // Emits one particle with the emitter at `origin` (world), for simulation spaces alike.
   void EmitOne(Vector3 origin, float age);
   void StartCycle();
+  // Moves the cycle on, ending or restarting it at its duration.
+  void AdvanceCycle(double seconds);
 
   Run run_;
 };

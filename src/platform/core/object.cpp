@@ -119,8 +119,7 @@ void Object::SetParent(Object* parent, bool keep_world_pose) {
       SetSceneRecursive(parent->scene_);
     }
   }
-  transform_.dirty_ = false;
-  transform_.MarkDirty();
+  transform_.MarkMoved();
 
   if (keep_world_pose) {
     transform_.SetPose(world_position, world_rotation);

@@ -26,6 +26,12 @@ void Transform::MarkDirty() {
   }
 }
 
+void Transform::MarkMoved() {
+  ++local_stamp_;
+  dirty_ = false;
+  MarkDirty();
+}
+
 void Transform::Refresh() const {
   if (!dirty_) {
     return;
@@ -61,27 +67,23 @@ const Matrix4x4& Transform::WorldToLocal() const {
 
 void Transform::SetLocalPosition(Vector3 position) {
   local_position_ = position;
-  dirty_ = false;
-  MarkDirty();
+  MarkMoved();
 }
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
   local_rotation_ = rotation.Normalized();
-  dirty_ = false;
-  MarkDirty();
+  MarkMoved();
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
   local_scale_ = scale;
-  dirty_ = false;
-  MarkDirty();
+  MarkMoved();
 }
 
 void Transform::SetLocalPose(Vector3 position, const Quaternion& rotation) {
   local_position_ = position;
   local_rotation_ = rotation.Normalized();
-  dirty_ = false;
-  MarkDirty();
+  MarkMoved();
 }
 
 Vector3 Transform::Position() const {

@@ -4,6 +4,8 @@
 // degrees, applied z, then x, then y, and read back in [0, 360). Every call is total: a zero scale
 // or a degenerate look direction gives a usable pose, never NaN.
 
+#include <cstdint>
+
 #include "platform/math/matrix4x4.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/vector.h"
@@ -48,6 +50,10 @@ class Transform {
   // Turns the object so that its forward is `forward` (nothing happens for a zero vector).
   void SetForward(Vector3 forward);
 
+  // Changes whenever the local pose, the local scale or the parent changes, so that something
+  // that depends only on the chain of local poses up to an ancestor can tell it is unchanged.
+  std::uint64_t LocalStamp() const { return local_stamp_; }
+
   const Matrix4x4& LocalToWorld() const;
   // The inverse of LocalToWorld (zero for a singular one), cached like it.
   const Matrix4x4& WorldToLocal() const;
@@ -76,6 +82,8 @@ class Transform {
 
   // Marks this transform and its subtree for recomputation.
   void MarkDirty();
+  // This transform's own local pose, scale or parent changed.
+  void MarkMoved();
   void Refresh() const;
 
   Object* owner_;
@@ -91,6 +99,7 @@ class Transform {
   mutable bool dirty_ = false;
   mutable bool inverse_stale_ = false;
   mutable bool invertible_ = true;
+  std::uint64_t local_stamp_ = 0;
 };
 
 }  // namespace kestrel

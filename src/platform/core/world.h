@@ -50,6 +50,12 @@ class World {
   // Also points Time::Current() at this world's clocks.
   void MakeCurrent();
 
+  // A headless world draws nothing (no window, no camera rendering): what exists only to be
+  // seen, such as particles, skips its work there, while everything play reads of it stays the
+  // same. Off unless the run that makes the world says so.
+  void SetHeadless(bool headless) { headless_ = headless; }
+  bool IsHeadless() const { return headless_; }
+
   GameTime& Time() { return time_; }
   const GameTime& Time() const { return time_; }
   RoutineScheduler& Routines() { return routines_; }
@@ -202,6 +208,7 @@ class World {
   PhaseHookId next_hook_id_ = 1;
   std::uint64_t next_sequence_ = 1;
   SceneId active_scene_ = 0;
+  bool headless_ = false;
 };
 
 // Destroys through the target's own world; null is ignored.

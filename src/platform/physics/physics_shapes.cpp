@@ -32,6 +32,25 @@ Vector3 Abs(Vector3 v) {
   return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
 }
 
+// The object's lossy scale from the local scales alone, multiplied from the root down as the
+// transform does, so it reads the same bits without working out every moved pose each step.
+Vector3 ChainScale(const Object& object) {
+  constexpr int kDepth = 32;
+  const Object* chain[kDepth];
+  int depth = 0;
+  for (const Object* at = &object; at != nullptr; at = at->Parent()) {
+    if (depth == kDepth) {
+      return object.GetTransform().LossyScale();
+    }
+    chain[depth++] = at;
+  }
+  Vector3 scale = chain[depth - 1]->GetTransform().LocalScale();
+  for (int i = depth - 2; i >= 0; --i) {
+    scale = Vector3::Scale(scale, chain[i]->GetTransform().LocalScale());
+  }
+  return scale;
+}
+
 }  // namespace
 
 Collider* PhysicsWorld::Native::ChildCollider(RigidBody* body, int index) {
@@ -297,6 +316,8 @@ void PhysicsWorld::Native::Attach(Collider& collider) {
     native.object->forceActivationState(DISABLE_DEACTIVATION);
     native.last_world = fresh ? native.joined_pose * native.offset : ColliderWorld(collider);
     native.has_last_world = true;
+    native.has_pushed_stamp = false;
+    native.has_synced_stamp = false;
     native.object->setWorldTransform(native.last_world);
     dynamics.addCollisionObject(native.object.get(), btBroadphaseProxy::DefaultFilter,
                                 btBroadphaseProxy::AllFilter);
@@ -312,7 +333,7 @@ void PhysicsWorld::Native::Attach(Collider& collider) {
 void PhysicsWorld::Native::RefreshCollider(Collider& collider, bool resolve_all) {
   ColliderNative& native = *collider.native_;
   const Object& object = collider.GetObject();
-  const Vector3 scale = Abs(object.GetTransform().LossyScale());
+  const Vector3 scale = Abs(ChainScale(object));
   const bool shape_changed =
       !native.built || collider.ShapeParameters() != native.built_parameters ||
       !(scale == native.built_scale) || !(collider.center == native.built_center) ||
@@ -396,6 +417,8 @@ void PhysicsWorld::Native::RebuildCompound(RigidBody& body) {
     compound->addChildShape(to_principal * frames[i], cn.shape.get());
     cn.child_index = static_cast<int>(i);
     cn.relative = RelativePose(body, *child);
+    cn.relative_stamp = physics_detail::PathStamp(&body.GetObject(), child->GetObject());
+    cn.has_relative_stamp = true;
     layers |= LayerBit(child->GetObject().Layer());
   }
   native.proxy.layers = layers;
@@ -427,12 +450,18 @@ void PhysicsWorld::Native::RebuildCompound(RigidBody& body) {
   rigid.setInterpolationWorldTransform(pose);
   native.step_start = pose;
   rigid.updateInertiaTensor();
+  native.kinematic_in_world = body.kinematic_;
+  native.dirty = false;
+  // A kinematic body without a solid collider (a round that carries only its trigger) can touch
+  // nothing and is not integrated: kept out of Bullet, it costs the broadphase nothing when it
+  // moves. Its triggers are objects of their own and sweep as before.
+  if (body.kinematic_ && native.children.empty()) {
+    return;
+  }
   dynamics.addRigidBody(&rigid, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   rigid.setGravity(btVector3(0, 0, 0));
   rigid.forceActivationState(DISABLE_DEACTIVATION);
   native.in_world = true;
-  native.kinematic_in_world = body.kinematic_;
-  native.dirty = false;
 }
 
 void PhysicsWorld::Native::Refresh() {

@@ -25,6 +25,7 @@ using physics_detail::IsFinite;
 using physics_detail::MakePose;
 using physics_detail::NearlyEqual;
 using physics_detail::ObjectPose;
+using physics_detail::PathStamp;
 using physics_detail::ToBt;
 
 namespace {
@@ -58,6 +59,13 @@ void PhysicsWorld::Native::UpdateChildPoses(RigidBody& body) {
   const btTransform to_principal = native.principal.inverse();
   for (Collider* child : native.children) {
     ColliderNative& cn = *child->native_;
+    // A body moving carries its colliders along: only a change below it can move them on it.
+    const std::uint64_t stamp = PathStamp(&body.GetObject(), child->GetObject());
+    if (cn.has_relative_stamp && stamp == cn.relative_stamp) {
+      continue;
+    }
+    cn.relative_stamp = stamp;
+    cn.has_relative_stamp = true;
     const btTransform relative = RelativePose(body, *child);
     if (!NearlyEqual(relative, cn.relative)) {
       cn.relative = relative;
@@ -126,7 +134,9 @@ void PhysicsWorld::Native::PushBodyPoses(std::vector<Sweep>& sweeps) {
                             com * local, &native.proxy, child});
         }
       }
-      dynamics.updateSingleAabb(&rigid);
+      if (native.in_world) {
+        dynamics.updateSingleAabb(&rigid);
+      }
     }
     native.jumped = native.teleported;
     native.teleported = false;
@@ -143,6 +153,12 @@ void PhysicsWorld::Native::PushColliderPoses(std::vector<Sweep>* sweeps) {
     if (!native.in_world) {
       continue;
     }
+    const std::uint64_t stamp = PathStamp(nullptr, collider->GetObject());
+    if (native.has_pushed_stamp && stamp == native.pushed_stamp) {
+      continue;
+    }
+    native.pushed_stamp = stamp;
+    native.has_pushed_stamp = true;
     const btTransform world = ColliderWorld(*collider);
     if (!IsFinite(FromBt(world.getOrigin())) ||
         (native.has_last_world && NearlyEqual(world, native.last_world))) {
@@ -158,6 +174,9 @@ void PhysicsWorld::Native::PushColliderPoses(std::vector<Sweep>* sweeps) {
     dynamics.updateSingleAabb(native.object.get());
     native.last_world = world;
     native.has_last_world = true;
+    // Queries already see it there.
+    native.synced_stamp = stamp;
+    native.has_synced_stamp = true;
   }
 }
 
@@ -169,6 +188,12 @@ void PhysicsWorld::Native::SyncForQueries() {
     if (!native.in_world || (native.body != nullptr && !native.body->kinematic_)) {
       continue;
     }
+    const std::uint64_t stamp = PathStamp(nullptr, collider->GetObject());
+    if (native.has_synced_stamp && stamp == native.synced_stamp) {
+      continue;
+    }
+    native.synced_stamp = stamp;
+    native.has_synced_stamp = true;
     const btTransform world = ColliderWorld(*collider);
     if (IsFinite(FromBt(world.getOrigin())) &&
         !NearlyEqual(world, native.object->getWorldTransform())) {

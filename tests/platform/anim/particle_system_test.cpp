@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/core/frame_stepper.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/math/random.h"
 #include "platform/render/mesh.h"
 
 namespace kestrel {
@@ -275,6 +277,84 @@ TEST_F(ParticleSystemTest, NonFiniteInputsAreIgnored) {
   emitter->GetTransform().SetPosition({std::nanf(""), 0, 0});
   system->Simulate(0.5);
   EXPECT_EQ(system->ParticleCount(), 0u);
+}
+
+// What one emitter did over a run: its play state each frame and where the game-wide random
+// stream stood at the end.
+struct EmitterRun {
+  std::vector<bool> playing;
+  std::vector<bool> emitting;
+  std::uint32_t stream_after = 0;
+  size_t particles = 0;
+};
+
+EmitterRun RunEmitter(bool headless, const ParticleSettings& settings, bool moves) {
+  World world;
+  world.SetHeadless(headless);
+  world.MakeCurrent();
+  FrameStepper stepper(world);
+  Random::Default().SetSeed(42);
+  Object& emitter = world.CreateObject("emitter");
+  emitter.SetActive(false);
+  auto* system = emitter.AddComponent<ParticleSystem>();
+  // Unseeded: its generator takes a seed from the game-wide stream at its first emission.
+  system->settings = settings;
+  // A draw from the stream after each frame shows when the emitter took its seed.
+  Object& other = world.CreateObject("other");
+  EmitterRun run;
+  emitter.SetActive(true);
+  for (int frame = 0; frame < 90; ++frame) {
+    if (moves) {
+      emitter.GetTransform().Translate({0.0f, 0.0f, 0.5f}, Space::kWorld);
+    }
+    if (frame == 60) {
+      system->Stop();
+    }
+    if (frame == 70) {
+      system->Play();
+    }
+    stepper.Step(1, 0.05);
+    run.playing.push_back(system->IsPlaying());
+    run.emitting.push_back(system->IsEmitting());
+    other.GetTransform().SetPosition({Random::Default().Value01(), 0.0f, 0.0f});
+  }
+  run.stream_after = Random::Default().NextUint32();
+  run.particles = system->ParticleCount();
+  return run;
+}
+
+TEST(HeadlessParticleSystemTest, KeepsItsPlayStateAndRandomDrawsWithoutParticles) {
+  ParticleSettings burst;
+  burst.looping = false;
+  burst.duration = 1.2f;
+  burst.burst = 15;
+  burst.rate_over_time = 0.0f;
+  ParticleSettings stream;
+  stream.duration = 0.7f;
+  stream.rate_over_time = 3.0f;
+  ParticleSettings trail;
+  trail.rate_over_time = 0.0f;
+  trail.rate_over_distance = 0.5f;
+  trail.looping = false;
+  trail.duration = 2.0f;
+  struct Case {
+    const char* name;
+    ParticleSettings settings;
+    bool moves;
+  };
+  const Case cases[] = {{"one burst", burst, false},
+                        {"looping stream", stream, false},
+                        {"trail over distance", trail, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EmitterRun drawn = RunEmitter(false, c.settings, c.moves);
+    const EmitterRun headless = RunEmitter(true, c.settings, c.moves);
+    EXPECT_EQ(headless.playing, drawn.playing);
+    EXPECT_EQ(headless.emitting, drawn.emitting);
+    EXPECT_EQ(headless.stream_after, drawn.stream_after);
+    EXPECT_GT(drawn.particles, 0u);
+    EXPECT_EQ(headless.particles, 0u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -188,6 +189,64 @@ TEST_F(TransformTest, ChildrenByNameAndLayersDownTheTree) {
   EXPECT_TRUE(capture.Contains("outside 0-31"));
   EXPECT_EQ(Layers::Index("Default"), 0);
   EXPECT_EQ(Layers::Index("NoSuchLayer"), -1);
+}
+
+// What reads the local stamp (the physics, to tell a collider still sits where it did on its
+// body) relies on it moving on with every change of the local chain and with nothing else.
+TEST_F(TransformTest, TheLocalStampMovesOnWithLocalChangesAndTheParentOnly) {
+  struct Case {
+    const char* name;
+    void (*change)(Object& root, Object& part, Object& other);
+    bool moves_on;
+  };
+  const Case cases[] = {
+      {"local position",
+       [](Object&, Object& p, Object&) {
+         p.GetTransform().SetLocalPosition({1, 2, 3});
+       },
+       true},
+      {"local rotation",
+       [](Object&, Object& p, Object&) {
+         p.GetTransform().SetLocalEulerAngles({0, 30, 0});
+       },
+       true},
+      {"local scale",
+       [](Object&, Object& p, Object&) {
+         p.GetTransform().SetLocalScale({2, 2, 2});
+       },
+       true},
+      {"world pose",
+       [](Object&, Object& p, Object&) {
+         p.GetTransform().SetPosition({5, 0, 0});
+       },
+       true},
+      {"new parent", [](Object&, Object& p, Object& o) { p.SetParent(&o, true); }, true},
+      {"parent moved",
+       [](Object& r, Object&, Object&) {
+         r.GetTransform().SetPosition({0, 9, 0});
+       },
+       false},
+      {"parent turned",
+       [](Object& r, Object&, Object&) {
+         r.GetTransform().SetEulerAngles({10, 0, 0});
+       },
+       false},
+      {"pose read",
+       [](Object&, Object& p, Object&) {
+         EXPECT_TRUE(std::isfinite(p.GetTransform().Position().x));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object& root = world.CreateObject("root");
+    Object& part = world.CreateObject("part");
+    Object& other = world.CreateObject("other");
+    part.SetParent(&root, false);
+    const std::uint64_t before = part.GetTransform().LocalStamp();
+    c.change(root, part, other);
+    EXPECT_EQ(part.GetTransform().LocalStamp() != before, c.moves_on);
+  }
 }
 
 }  // namespace

@@ -75,8 +75,11 @@ struct ColliderNative {
 
   RigidBody* body = nullptr;
   int child_index = -1;
-  // The collider's pose relative to its body's object, as last pushed into the compound.
+  // The collider's pose relative to its body's object, as last pushed into the compound, and
+  // the stamp of the local poses between the two when it was last worked out.
   btTransform relative = btTransform::getIdentity();
+  std::uint64_t relative_stamp = 0;
+  bool has_relative_stamp = false;
 
   bool resolved = false;
   const Object* seen_parent = nullptr;
@@ -95,6 +98,12 @@ struct ColliderNative {
   // World pose of the stand-alone object after the last sync.
   btTransform last_world = btTransform::getIdentity();
   bool has_last_world = false;
+  // The stamp of the local poses up the object's chain when its pose was last compared with the
+  // step's pose (pushed) and with what queries see (synced): while it holds, neither can differ.
+  std::uint64_t pushed_stamp = 0;
+  bool has_pushed_stamp = false;
+  std::uint64_t synced_stamp = 0;
+  bool has_synced_stamp = false;
 };
 
 struct BodyNative {

@@ -44,10 +44,43 @@ inline bool NearlyEqual(const btTransform& a, const btTransform& b) {
   return std::fabs(a.getRotation().dot(b.getRotation())) > btScalar(1.0 - 1e-7);
 }
 
+// Tells whether the local poses (and the parents) on the way from `child` up to `body` changed:
+// a mix of the objects and their local stamps, which only moves on when one of them does.
+// Without `body`, the whole chain up to the root.
+inline std::uint64_t PathStamp(const Object* body, const Object& child) {
+  std::uint64_t stamp = 0xcbf29ce484222325ull;
+  for (const Object* at = &child; at != nullptr && at != body; at = at->Parent()) {
+    stamp = (stamp ^ at->GetTransform().LocalStamp()) * 0x100000001b3ull;
+    stamp = (stamp ^ reinterpret_cast<std::uintptr_t>(at)) * 0x100000001b3ull;
+  }
+  return stamp;
+}
+
 inline btTransform ObjectPose(const Object& object) {
   const Transform& transform = object.GetTransform();
   return MakePose(transform.Position(), transform.Rotation());
 }
+
+}  // namespace physics_detail
+
+namespace physics_detail {
+
+// Bullet refreshes the bounds of every object at every step. Only bodies the integrator moves
+// need that here: each pose the wrapper writes (static colliders, triggers, kinematic bodies,
+// script moves) refreshes that object's bounds as it is written, so objects standing still cost
+// the broadphase nothing.
+class MovedBoundsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* object = m_collisionObjects[i];
+      if (!object->isStaticOrKinematicObject() && (m_forceUpdateAllAabbs || object->isActive())) {
+        updateSingleAabb(object);
+      }
+    }
+  }
+};
 
 }  // namespace physics_detail
 
@@ -166,7 +199,7 @@ struct PhysicsWorld::Native {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld dynamics;
+  physics_detail::MovedBoundsWorld dynamics;
   PairFilter filter;
   bool structure_dirty = true;
   bool refilter = false;
