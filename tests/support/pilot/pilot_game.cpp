@@ -1,0 +1,206 @@
+#include "support/pilot/pilot_game.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "aircraft/vehicle.h"
+#include "aircraft/weapons_link.h"
+#include "app/command_line.h"
+#include "app/game_app.h"
+#include "core/profile_keys.h"
+#include "gameplay/level_record.h"
+#include "gameplay/main_gameplay.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/prefs/preference_store.h"
+
+namespace kestrel::testing {
+
+namespace {
+
+using nlohmann::json;
+
+const char* ModeName(game::Settings::GameModes mode) {
+  switch (mode) {
+    case game::Settings::GameModes::Campaign:
+      return "campaign";
+    case game::Settings::GameModes::Survival:
+      return "survival";
+    default:
+      return "other";
+  }
+}
+
+// What the run sees of the game each frame.
+struct Watch {
+  bool loadout_taken = false;
+  game::WeaponLoadout start;
+  game::WeaponLoadout now;
+  int last_level_id = -100;
+  size_t last_wave_size = 0;
+  int survival_waves = 0;
+  int campaign_waves = 0;
+};
+
+void Observe(const game::MainGameplay& gameplay, Watch& watch) {
+  if (gameplay.level_id != watch.last_level_id && gameplay.level.Get() != nullptr) {
+    watch.last_level_id = gameplay.level_id;
+    ++watch.campaign_waves;
+  }
+  if (const game::Level* level = gameplay.level.Get()) {
+    const size_t size = level->enemies.size();
+    if (size > 0 && (watch.last_wave_size == 0 || size < watch.last_wave_size)) {
+      ++watch.survival_waves;
+    }
+    watch.last_wave_size = size;
+  }
+  const game::Vehicle* vehicle = gameplay.CurrentVehicle();
+  const game::VehicleWeapons* weapons =
+      vehicle != nullptr ? vehicle->weaponController.Get() : nullptr;
+  if (weapons != nullptr) {
+    watch.now = weapons->Loadout();
+    if (!watch.loadout_taken) {
+      watch.loadout_taken = true;
+      watch.start = watch.now;
+    }
+  }
+}
+
+json ReportOf(const PilotGameSetup& setup, const PilotGameResult& result) {
+  return {
+      {"map", setup.map},
+      {"mission", setup.mission},
+      {"mode", ModeName(setup.mode)},
+      {"won", result.won},
+      {"ended", result.ended},
+      {"seconds", result.seconds},
+      {"kills", result.kills},
+      {"waves", result.waves},
+      {"stars", result.stars},
+      {"health", result.health},
+      {"rounds", result.tally.gun_frames},
+      {"missiles", result.missiles},
+      {"flares", result.flares},
+      {"gun_frames", result.tally.gun_frames},
+      {"missile_presses", result.tally.missile_presses},
+      {"flare_presses", result.tally.flare_presses},
+      {"lowest_clearance", result.tally.lowest_clearance},
+      {"closest_approach", result.tally.closest_approach},
+      {"wall_seconds", result.wall_seconds},
+      {"exit_code", result.exit_code},
+  };
+}
+
+}  // namespace
+
+PilotGameResult FlyGame(const PilotGameSetup& setup) {
+  PilotGameResult result;
+  const auto wall_start = std::chrono::steady_clock::now();
+  app::CommandLine options;
+  options.headless = true;
+  options.scene = "Gameplay";
+  options.assets = KESTREL_ASSET_DIR;
+  options.profile = setup.profile;
+
+  Input input;
+  std::unique_ptr<TestPilot> pilot;
+  std::unique_ptr<InputSystem> wired;
+  Watch watch;
+  const long budget = std::lround(setup.seconds * setup.frame_rate);
+  long frames = 0;
+  int deaths_before = 0;
+
+  app::RunHooks hooks;
+  hooks.fixed_frame_length = 1.0 / setup.frame_rate;
+  hooks.scene_built = [&](World& world) {
+    game::MainGameplay* gameplay = world.FindComponent<game::MainGameplay>();
+    if (gameplay == nullptr) {
+      Log::Error("[PilotGame] the Gameplay scene has no gameplay controller");
+      return 1;
+    }
+    gameplay->test_mode = true;
+    gameplay->skip_tut = true;
+    gameplay->test_map = setup.map;
+    gameplay->test_mission = setup.mission;
+    gameplay->test_vehicle = setup.plane;
+    gameplay->test_gameMode = setup.mode;
+    if (const PreferenceStore* store = Prefs::Current()) {
+      deaths_before = store->GetInt(game::ProfileKeys::kTotalDeaths.name,
+                                    game::ProfileKeys::kTotalDeaths.default_value);
+    }
+    return 0;
+  };
+  hooks.scene_ready = [&](World& world) {
+    pilot = std::make_unique<TestPilot>(world);
+    wired = std::make_unique<InputSystem>(world, input, *pilot);
+    return 0;
+  };
+  hooks.after_frame = [&](World& world) {
+    ++frames;
+    game::MainGameplay* gameplay = game::MainGameplay::main.Get();
+    if (gameplay == nullptr) {
+      // Set-up has not finished yet.
+      return frames < budget;
+    }
+    Observe(*gameplay, watch);
+    if (setup.each_frame && game::PlayState::Running()) {
+      setup.each_frame(world, *gameplay);
+    }
+    if (gameplay->win_or_fail && !result.ended) {
+      result.ended = true;
+      result.seconds = static_cast<double>(frames) / setup.frame_rate;
+    }
+    return frames < budget && (setup.play_on || !result.ended);
+  };
+  hooks.finish = [&](World& world, int code) {
+    const game::MainGameplay* gameplay = world.FindComponent<game::MainGameplay>();
+    if (!result.ended) {
+      result.seconds = static_cast<double>(frames) / setup.frame_rate;
+    }
+    if (gameplay != nullptr) {
+      const bool survival = setup.mode == game::Settings::GameModes::Survival;
+      result.kills = survival ? gameplay->survivalEvenemiesKilled : gameplay->destroyedEnemies;
+      result.waves = survival ? watch.survival_waves : watch.campaign_waves;
+      const game::Vehicle* vehicle = gameplay->CurrentVehicle();
+      const game::VehicleWeapons* weapons =
+          vehicle != nullptr ? vehicle->weaponController.Get() : nullptr;
+      result.health = weapons != nullptr ? weapons->Health() : 0.0f;
+    }
+    if (const PreferenceStore* store = Prefs::Current()) {
+      const std::string map = std::to_string(setup.map);
+      const int deaths = store->GetInt(game::ProfileKeys::kTotalDeaths.name,
+                                       game::ProfileKeys::kTotalDeaths.default_value);
+      result.won = result.ended && deaths == deaths_before &&
+                   store->GetInt(std::string(game::ProfileKeys::kMissionStatus.name) + map +
+                                 std::to_string(setup.mission + 1)) == 1;
+      if (store->HasKey(std::string(game::ProfileKeys::kMissionStars.name) + map +
+                        std::to_string(setup.mission))) {
+        result.stars = store->GetInt(std::string(game::ProfileKeys::kMissionStars.name) + map +
+                                     std::to_string(setup.mission));
+      }
+    }
+    result.missiles = watch.start.tot_missiles - watch.now.tot_missiles;
+    result.flares = watch.start.tot_flares - watch.now.tot_flares;
+    if (pilot) {
+      result.tally = pilot->Tally();
+    }
+    wired.reset();
+    return code;
+  };
+  result.exit_code = app::RunGame(options, hooks);
+  result.wall_seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+
+  if (!setup.report.empty()) {
+    std::filesystem::create_directories(std::filesystem::path(setup.report).parent_path());
+    std::ofstream(setup.report) << ReportOf(setup, result).dump(2) << '\n';
+  }
+  return result;
+}
+
+}  // namespace kestrel::testing
