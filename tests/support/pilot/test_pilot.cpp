@@ -174,7 +174,12 @@ Vector3 TestPilot::GuardHeight(const game::FlightController& flight, Vector3 cou
   const Vector3 position = transform.Position();
   const RigidBody* body = flight.rb.Get();
   const Vector3 velocity = body != nullptr ? body->Velocity() : transform.Forward() * 50.0f;
-  tally_.lowest_clearance = std::min(tally_.lowest_clearance, position.y - GroundAt(position));
+  // A deck launch starts low: the ground counts from the first climb clear of it.
+  const float height = position.y - GroundAt(position);
+  climbed_ = climbed_ || height > kMinClearance;
+  if (climbed_) {
+    tally_.lowest_clearance = std::min(tally_.lowest_clearance, height);
+  }
   // The lowest the plane comes over the ground on its present path.
   const float horizon = diving_ ? kDiveLookAhead : kLookAhead;
   const float floor = diving_ ? kBreakClearance : kMinClearance;

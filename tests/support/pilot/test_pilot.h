@@ -45,7 +45,7 @@ struct PilotTally {
   int missile_presses = 0;
   int flare_presses = 0;
   int launches = 0;
-  // Lowest height over the ground seen in free flight.
+  // Lowest height over the ground seen in free flight, once first clear of kMinClearance.
   float lowest_clearance = 1e9f;
   // Nearest the plane came to a target it flew at.
   float closest_approach = 1e9f;
@@ -106,6 +106,7 @@ class TestPilot final : public InputSource {
   Vector3 run_out_point_;
   // This frame's course dives on a ground target.
   bool diving_ = false;
+  bool climbed_ = false;
   bool gun_held_ = false;
   bool launch_pressed_ = false;
   double last_missile_ = -1e9;
