@@ -42,11 +42,13 @@ constexpr float kThrottleSlack = 0.05f;
 constexpr float kCruiseThrottle = 1.0f;
 constexpr float kDiveThrottle = 0.6f;
 constexpr double kMissileInterval = 1.5;
+constexpr double kLockSeconds = 1.2;
 // Closer than this to a flying target the pilot climbs over it.
 constexpr float kPassDistance = 120.0f;
 // Run-out points stay this far from the map's middle along each axis.
 constexpr float kMapReach = 5000.0f;
-constexpr double kFlareInterval = 1.0;
+// Flare sets are few and slow to come back: one a missile run.
+constexpr double kFlareInterval = 3.0;
 
 float AngleOffNose(const Transform& transform, Vector3 to) {
   const float length = to.Length();
@@ -261,8 +263,15 @@ void TestPilot::Weapons(const game::FlightController& flight, Object* target, do
       const game::WeaponLoadout loadout = weapons->Loadout();
       const double interval =
           std::max(kMissileInterval, static_cast<double>(loadout.missiles_launch_interval));
-      if (loadout.tot_missiles > 0 && off < kMissileCone &&
-          distance < loadout.realLockingDistance && now - last_missile_ >= interval) {
+      // The weapons lock a target held near the crosshair for a second.
+      const bool aimed = off < kMissileCone && distance < loadout.realLockingDistance;
+      if (!aimed) {
+        aimed_since_ = -1.0;
+      } else if (aimed_since_ < 0.0) {
+        aimed_since_ = now;
+      }
+      if (loadout.tot_missiles > 0 && aimed && now - aimed_since_ >= kLockSeconds &&
+          now - last_missile_ >= interval) {
         last_missile_ = now;
         ++tally_.missile_presses;
         Press(missile, true);

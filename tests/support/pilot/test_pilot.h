@@ -13,7 +13,8 @@
 // never above kCeiling; a target on the ground or the sea is attacked in diving passes that break
 // off low or close and run out to kRunOut metres before coming round again. The gun fires with the
 // target inside kGunCone of the nose and closer than kGunRange; a missile goes with the target
-// inside kMissileCone and the weapons' locking distance, once per launch interval; flares go
+// inside kMissileCone and the weapons' locking distance for long enough to lock, once per launch
+// interval; flares go
 // when an enemy missile that still tracks the plane is closer than kFlareDistance.
 
 #include <cstdint>
@@ -60,8 +61,9 @@ class TestPilot final : public InputSource {
   static constexpr float kLookAhead = 5.0f;
   static constexpr float kGunCone = 4.0f;
   static constexpr float kGunRange = 900.0f;
-  static constexpr float kMissileCone = 15.0f;
-  static constexpr float kFlareDistance = 1500.0f;
+  static constexpr float kMissileCone = 10.0f;
+  // The flares break the track of missiles nearer than the weapons' alert distance (500 m).
+  static constexpr float kFlareDistance = 450.0f;
   static constexpr float kRunOut = 2200.0f;
   // A diving pass breaks off at this distance from its target or this height over the ground.
   static constexpr float kBreakDistance = 350.0f;
@@ -110,6 +112,8 @@ class TestPilot final : public InputSource {
   bool gun_held_ = false;
   bool launch_pressed_ = false;
   double last_missile_ = -1e9;
+  // Since when the target has sat in the missile cone, or below 0.
+  double aimed_since_ = -1.0;
   double last_flare_ = -1e9;
 };
 
