@@ -1,7 +1,8 @@
 #pragma once
-// VehicleWeapons: the weapons and health of a plane, as its record and the flight buttons use
-// them. The weapon behaviour derives from it; the record and the buttons hold a Handle and call
-// only while it is live.
+// VehicleWeapons: the weapons and health of a plane, as its record, the flight buttons, the
+// enemies' missiles, the flight screen and the tutorial use them. The weapon behaviour derives
+// from it; every user holds a Handle and calls only while it is live. Hit is the one way damage
+// reaches the player's plane.
 
 #include "platform/core/component.h"
 
@@ -31,6 +32,16 @@ class VehicleWeapons : public Component {
   virtual void FireMachineGun(bool fire) = 0;
   virtual void FireFlares() = 0;
   virtual void UnlockCurrentTarget() = 0;
+
+  // Damage of `hit_power` to the plane: less health, a small explosion and the pilot's line, or
+  // the plane's end when nothing is left.
+  virtual void Hit(float hit_power) = 0;
+
+  // The read-outs of the flight screen and the tutorial.
+  virtual int MachineGunRounds() const = 0;
+  virtual int FlaresLeft() const = 0;
+  // 1 for a cold gun, falling to 0 as it heats towards its overheat.
+  virtual float MachineGunHealth() const = 0;
 };
 
 }  // namespace kestrel::game

@@ -24,6 +24,14 @@ class EnemyMarker : public Component {
  public:
   // The target flies for the player's team in a battle: blue, never locked.
   virtual void SetTeamMate() = 0;
+  virtual bool TeamMate() const = 0;
+  // The marker has its widget on the screen; until then it has no position.
+  virtual bool Placed() const = 0;
+  // The marker's local position in the frame it shares with the crosshair (z is always 0).
+  virtual Vector2 LocalPosition() const = 0;
+  // The lock's looks: locked (red, with a centre mark) and free.
+  virtual void TargetLock() = 0;
+  virtual void TargetFree() = 0;
   virtual void SetNameAndCountry(const std::string& nick, const std::string& country) = 0;
 };
 

@@ -38,4 +38,18 @@ void GameplayMissiles::RemoveEnemyMissile(const TrackedMissile& missile) {
   });
 }
 
+std::span<const ObjectHandle> GameplayMissiles::WaveEnemies() const {
+  const MainGameplay* main = GetObject().GetComponent<MainGameplay>();
+  const Level* wave = main != nullptr ? main->level.Get() : nullptr;
+  return wave != nullptr ? std::span<const ObjectHandle>(wave->enemies)
+                         : std::span<const ObjectHandle>();
+}
+
+void GameplayMissiles::PlayTargetLocked() {
+  const MainGameplay* main = GetObject().GetComponent<MainGameplay>();
+  if (AudioSource* tone = main != nullptr ? main->audio_target_locked.Get() : nullptr) {
+    tone->PlayOneShot(tone->clip);
+  }
+}
+
 }  // namespace kestrel::game

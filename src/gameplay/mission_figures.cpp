@@ -51,6 +51,21 @@ int MissionFigures::MissilesLeft() const {
   return weapons != nullptr ? weapons->Loadout().tot_missiles : 0;
 }
 
+std::optional<int> MissionFigures::MachineGunRounds() const {
+  const VehicleWeapons* weapons = Weapons();
+  return weapons != nullptr ? std::optional<int>(weapons->MachineGunRounds()) : std::nullopt;
+}
+
+std::optional<int> MissionFigures::FlaresLeft() const {
+  const VehicleWeapons* weapons = Weapons();
+  return weapons != nullptr ? std::optional<int>(weapons->FlaresLeft()) : std::nullopt;
+}
+
+std::optional<float> MissionFigures::MachineGunHeat() const {
+  const VehicleWeapons* weapons = Weapons();
+  return weapons != nullptr ? std::optional<float>(weapons->MachineGunHealth()) : std::nullopt;
+}
+
 int MissionFigures::FlaresTotal() const {
   const VehicleWeapons* weapons = Weapons();
   return weapons != nullptr ? weapons->Loadout().tot_flares : 0;

@@ -19,7 +19,6 @@ namespace {
 // One-time warnings of what the rules ask of behaviours that may be missing; the bits above the
 // ones the rest of the controller uses.
 enum RulesLogBit : unsigned {
-  kLogNoBulletCount = 1u << 8,
   kLogNoAchievements = 1u << 9,
 };
 
@@ -151,9 +150,7 @@ bool MainGameplay::TutorialActionDone(int step) {
     case kMissileStep:
       return weapons != nullptr && weapons->Loadout().tot_missiles < missiles_start_tut;
     case kGunStep:
-      // The plane's weapons do not count their rounds yet; the step must not hold the player.
-      LogMissing(kLogNoBulletCount, "the weapons count no rounds: the gun step passes untested");
-      return true;
+      return weapons != nullptr && weapons->MachineGunRounds() < bullets_start_tut;
     case kZoomStep:
       return tutorialZoom;
     default:
@@ -176,6 +173,7 @@ void MainGameplay::TutorialSteps() {
     if (const VehicleWeapons* weapons =
             vehicle != nullptr ? vehicle->weaponController.Get() : nullptr) {
       missiles_start_tut = weapons->Loadout().tot_missiles;
+      bullets_start_tut = weapons->MachineGunRounds();
     }
   }
   if (TutorialActionDone(step)) {

@@ -253,7 +253,7 @@ bool Missile::Meet(const RoundContact& contact, Vector3 at) {
         return false;
       }
       if (contact.player != nullptr) {
-        contact.player->SetHealth(contact.player->Health() - hit_power);
+        contact.player->Hit(hit_power);
       }
       DestroyMe();
       return true;

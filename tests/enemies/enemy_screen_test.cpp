@@ -19,6 +19,11 @@ using Type = Enemy::EnemyType;
 class FakeMarker : public EnemyMarker {
  public:
   void SetTeamMate() override { ++team_mate; }
+  bool TeamMate() const override { return team_mate > 0; }
+  bool Placed() const override { return false; }
+  Vector2 LocalPosition() const override { return {}; }
+  void TargetLock() override {}
+  void TargetFree() override {}
   void SetNameAndCountry(const std::string& nick, const std::string& country) override {
     names.push_back(nick + "/" + country);
   }

@@ -31,8 +31,8 @@ TEST_F(MainGameplayTest, MissionFiguresReadTheControllerTheWaveAndTheFlownPlane)
   stepper_.Step();
   EXPECT_EQ(figures->TargetsLeft(), alive - 1);
 
-  // The flown plane's weapons: the starting health is the first health seen, and the stores the
-  // weapons' link does not carry read empty.
+  // The flown plane's weapons: the starting health is the first health seen; rounds, flares and
+  // gun heat are the weapons' own.
   Vehicle* plane = main->CurrentVehicle();
   ASSERT_NE(plane, nullptr);
   auto* weapons = plane->GetObject().AddComponent<kestrel::testing::FakeWeapons>();
@@ -45,9 +45,12 @@ TEST_F(MainGameplayTest, MissionFiguresReadTheControllerTheWaveAndTheFlownPlane)
   EXPECT_EQ(figures->InitHealth(), 140.0f);
   EXPECT_EQ(figures->MissilesLeft(), 6);
   EXPECT_EQ(figures->FlaresTotal(), 3);
-  EXPECT_FALSE(figures->MachineGunRounds().has_value());
-  EXPECT_FALSE(figures->FlaresLeft().has_value());
-  EXPECT_FALSE(figures->MachineGunHeat().has_value());
+  weapons->rounds = 420;
+  weapons->flares_left = 2;
+  weapons->gun_health = 0.25f;
+  EXPECT_EQ(figures->MachineGunRounds(), 420);
+  EXPECT_EQ(figures->FlaresLeft(), 2);
+  EXPECT_EQ(figures->MachineGunHeat(), 0.25f);
 
   main->isTutorial = true;
   figures->TutorialFinished();
@@ -58,6 +61,9 @@ TEST_F(MainGameplayTest, MissionFiguresReadTheControllerTheWaveAndTheFlownPlane)
   main->vehicles.clear();
   EXPECT_FALSE(figures->TargetsLeft().has_value());
   EXPECT_EQ(figures->MissilesLeft(), 0);
+  EXPECT_FALSE(figures->MachineGunRounds().has_value());
+  EXPECT_FALSE(figures->FlaresLeft().has_value());
+  EXPECT_FALSE(figures->MachineGunHeat().has_value());
   EXPECT_EQ(figures->InitHealth(), 140.0f);
 }
 

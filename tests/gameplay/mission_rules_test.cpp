@@ -37,8 +37,13 @@ class FakeWeapons : public VehicleWeapons {
   void FireMachineGun(bool fire) override { Note(std::string("gun ") + (fire ? "on" : "off")); }
   void FireFlares() override {}
   void UnlockCurrentTarget() override {}
+  void Hit(float power) override { health -= power; }
+  int MachineGunRounds() const override { return rounds; }
+  int FlaresLeft() const override { return loadout.tot_flares; }
+  float MachineGunHealth() const override { return 1.0f; }
 
   float health = 100.0f;
+  int rounds = 999;
   WeaponLoadout loadout;
 };
 
@@ -415,6 +420,7 @@ TEST_F(MissionRulesTest, EachTutorialStepCompletesThreeSecondsAfterItsActionHapp
        },
        true},
       {8, [](MainGameplay&, FlightController&, FakeWeapons& w) { --w.loadout.tot_missiles; }, true},
+      {9, [](MainGameplay&, FlightController&, FakeWeapons& w) { --w.rounds; }, true},
       {10, [](MainGameplay& main, FlightController&, FakeWeapons&) { main.tutorialZoom = true; },
        false},
   };
@@ -477,6 +483,20 @@ TEST_F(MissionRulesTest, ATutorialStepWithoutItsActionWaitsAndTheRudderStepWakes
   stepper_.Step(60 * 3 + 5);
   EXPECT_EQ(Settings::GetTutorial(), 8);
   EXPECT_TRUE(Contains(Journal(), "ui.Tutorial 8 slow"));
+}
+
+TEST_F(MissionRulesTest, TheGunStepWaitsUntilARoundHasLeftTheGun) {
+  profile_->SetInt("tutorial", 3);
+  MainGameplay* main = Start(Settings::GameModes::Campaign);
+  ASSERT_NE(main, nullptr);
+  weapons_->rounds = 500;
+  Settings::SetTutorial(9);
+  stepper_.Step(60 * 5);
+  EXPECT_EQ(Settings::GetTutorial(), 9);
+  --weapons_->rounds;
+  stepper_.Step(60 * 3 + 5);
+  EXPECT_EQ(Settings::GetTutorial(), 10);
+  EXPECT_TRUE(Contains(Journal(), "gun off"));
 }
 
 TEST_F(MissionRulesTest, SurvivalRefillsEachClearedWaveAndPaysEveryKill) {

@@ -146,8 +146,15 @@ class FakeWeapons : public game::VehicleWeapons {
   void FireMachineGun(bool fire) override { Note(fire ? "gun on" : "gun off"); }
   void FireFlares() override { Note("flares"); }
   void UnlockCurrentTarget() override { Note("unlock"); }
+  void Hit(float power) override { health -= power; }
+  int MachineGunRounds() const override { return rounds; }
+  int FlaresLeft() const override { return flares_left; }
+  float MachineGunHealth() const override { return gun_health; }
 
   int init_calls = 0;
+  int rounds = 999;
+  int flares_left = 4;
+  float gun_health = 1.0f;
   float health = 100.0f;
   float init_health = 0.0f;
   game::WeaponLoadout loadout{1000.0f, 2.0f, 0, 4, 10.0f};

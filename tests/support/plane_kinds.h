@@ -1,7 +1,8 @@
 #pragma once
 // Every component kind and data asset that a plane template names, for the tests and benchmarks
 // that load the shipped planes without the whole app (an enemy plane is also a target, so the
-// targets' kinds are here too). Calling it again is harmless.
+// targets' kinds are here too, and a player's plane carries its weapons). Calling it again is
+// harmless.
 
 #include "aircraft/aircraft_kinds.h"
 #include "aircraft/flight_kinds.h"
@@ -12,6 +13,7 @@
 #include "platform/audio/audio_module.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_system.h"
+#include "weapons/weapon_kinds.h"
 
 namespace kestrel::testing {
 
@@ -25,6 +27,7 @@ inline void RegisterPlaneKinds() {
   game::RegisterFlightKinds();
   game::RegisterAircraftKinds();
   game::RegisterEnemyKinds();
+  game::RegisterWeaponKinds();
 }
 
 }  // namespace kestrel::testing

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,16 +67,26 @@ class FakePlaneWeapons : public VehicleWeapons {
   void FireMachineGun(bool) override {}
   void FireFlares() override {}
   void UnlockCurrentTarget() override {}
+  void Hit(float power) override { health -= power; }
+  int MachineGunRounds() const override { return 0; }
+  int FlaresLeft() const override { return 0; }
+  float MachineGunHealth() const override { return 1.0f; }
   float health = 100.0f;
 };
 
+// The controller's side of the rounds: the missiles homing on the player, the running wave's
+// targets and the lock tones played.
 class FakeMissileList : public WeaponsGameplayLink {
  public:
   void AddEnemyMissile(Handle<TrackedMissile> missile) override { listed.push_back(missile); }
   void RemoveEnemyMissile(const TrackedMissile& missile) override {
     std::erase_if(listed, [&](const Handle<TrackedMissile>& h) { return h.Get() == &missile; });
   }
+  std::span<const ObjectHandle> WaveEnemies() const override { return wave; }
+  void PlayTargetLocked() override { ++lock_tones; }
   std::vector<Handle<TrackedMissile>> listed;
+  std::vector<ObjectHandle> wave;
+  int lock_tones = 0;
 };
 
 // Makes each arrow and icon as an object of its own and notes who an arrow points from.

@@ -32,6 +32,9 @@ CHASE_TILT = 9.0
 COCKPIT_TILT = 4.0
 # Ground (10) and solid (13): what the low-altitude ray looks for.
 GROUND_MASK = (1 << 10) | (1 << 13)
+# What the crosshair's aiming ray meets: enemy planes (9), ground and solid objects; never the
+# player's own plane.
+AIM_MASK = (1 << ENEMY_LAYER) | GROUND_MASK
 
 
 def colour(hex_text, alpha=1.0):
@@ -211,6 +214,15 @@ def player_template(number, row):
         audio("LowAltitude", "sounds/sfx/alarm", "audio_low_altitude", loop=False),
         audio("Warning", "sounds/sfx/alarm", "audio_warning", loop=False),
         audio("LowSpeed", "sounds/sfx/stall_warning", "audio_low_speed", loop=False),
+        # The gun and the missile warning repeat for as long as the trigger is held or a missile
+        # closes in; the weapons start and stop them.
+        obj("MachineGun", [comp("AudioSource", clip={"asset": "sounds/sfx/gun"}, loop=True,
+                                play_on_enable=False, volume=1.0, spatial_blend=1.0)],
+            id="audio_machinegun"),
+        obj("MissileAlert", [comp("AudioSource", clip={"asset": "sounds/sfx/missile_warning"},
+                                  loop=True, play_on_enable=False, volume=1.0,
+                                  spatial_blend=0.0)],
+            id="audio_missilealert"),
     ], id="audios")
 
     cameras = [
@@ -267,6 +279,7 @@ def player_template(number, row):
         "Vehicle",
         veh_id=number,
         flightController=ref_comp("root", "FlightController"),
+        weaponController=ref_comp("root", "WeaponController"),
         vehicleCameras=ref_comp("root", "VehicleCameras"),
         ShadowShowroom=ref("shadow"),
         pivot_3darrows=ref("arrows"),
@@ -349,9 +362,20 @@ def player_template(number, row):
         viewMinDistance=round(3.8 + 0.15 * length, 2),
         showroom_cam_dist=round(0.8 * max(span, length) + 4, 2),
     )
+    weapons = comp(
+        "WeaponController",
+        vehicle=ref_comp("root", "Vehicle"),
+        flightController=ref_comp("root", "FlightController"),
+        missile_spawn_l=ref("pylon_l"),
+        missile_spawn_r=ref("pylon_r"),
+        machinegun_transform=ref("muzzle"),
+        hitLayers=AIM_MASK,
+        audio_machinegun=ref_comp("audio_machinegun", "AudioSource"),
+        audio_missilealert=ref_comp("audio_missilealert", "AudioSource"),
+    )
     body_rb = comp("RigidBody", mass=mass, never_sleep=True, use_gravity=False, drag=0.2,
                    angular_drag=2.0, interpolate=True, continuous=True)
-    root = obj(f"plane{number}", [vehicle, flight, body_rb, cams],
+    root = obj(f"plane{number}", [vehicle, flight, weapons, body_rb, cams],
                [body, colliders, audios, *cameras, *effects],
                id="root", tag="Player", layer=PLAYER_LAYER)
     return {"objects": [root]}

@@ -2,6 +2,7 @@
 
 #include "platform/core/component_kind.h"
 #include "ui/flight/ui_manager.h"
+#include "ui/flight/weapons_screen.h"
 
 namespace kestrel::game {
 
@@ -18,6 +19,8 @@ void RegisterFlightInterfaceKinds() {
       .Field("uiHUD_gameobject", &UIManager::uiHUD_gameobject)
       .Field("kmh", &UIManager::kmh)
       .Field("loading_picture", &UIManager::loading_picture);
+  ComponentKinds::Register<WeaponsScreen>("WeaponsScreen")
+      .Field("manager", &WeaponsScreen::manager);
 }
 
 }  // namespace kestrel::game

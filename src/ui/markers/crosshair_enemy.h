@@ -37,17 +37,19 @@ class CrosshairEnemy : public EnemyMarker {
 
   // EnemyMarker.
   void SetTeamMate() override;
+  bool TeamMate() const override { return teamMate; }
   void SetNameAndCountry(const std::string& nick, const std::string& country) override;
+  void TargetLock() override;
+  void TargetFree() override;
 
-  void TargetLock();
-  void TargetFree();
   bool Locked() const { return locked_; }
   // The target was on screen at the last placement.
   bool Visible() const { return vis_; }
   // -1 before the first placement, else 0 or 1.
   int LastVisibleState() const { return mIsVisible_; }
   // The marker's local position in the space of its container (z is always 0).
-  Vector2 LocalPosition() const;
+  Vector2 LocalPosition() const override;
+  bool Placed() const override { return widget_.Get() != nullptr; }
   Widget* Marker() const { return widget_.Get(); }
   Widget* Part(const char* name) const;
   Widget* Icon() const { return icon_.Get(); }
