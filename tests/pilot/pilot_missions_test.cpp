@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/profile_keys.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/prefs/sqlite_preference_store.h"
 #include "support/pilot/pilot_game.h"
 
 namespace kestrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 // Reports and profiles go where CI keeps the test output.
 PilotGameSetup GameIn(const std::string& name) {
@@ -45,7 +52,7 @@ TEST(PilotFlightTest, FliesAtTheFirstTargetsWithoutTouchingTheGround) {
     EXPECT_EQ(result.tally.launches, c.launches) << name;
     EXPECT_GT(result.tally.lowest_clearance, 30.0f) << name;
     EXPECT_LT(result.tally.closest_approach, TestPilot::kGunRange) << name;
-    EXPECT_GT(result.tally.gun_frames, 0) << name;
+    EXPECT_GT(result.tally.gun_frames + result.tally.missile_presses, 0) << name;
     EXPECT_TRUE(fs::exists(setup.report)) << setup.report;
   }
 }
@@ -65,6 +72,98 @@ TEST(PilotFlightTest, TheSameGameFlownTwiceIsTheSameFlight) {
   EXPECT_EQ(runs[0].tally.gun_bursts, runs[1].tally.gun_bursts);
   EXPECT_EQ(runs[0].tally.lowest_clearance, runs[1].tally.lowest_clearance);
   EXPECT_EQ(runs[0].tally.closest_approach, runs[1].tally.closest_approach);
+}
+
+// The mission's record as the shipped scene file has it.
+json MissionRecord(int map, int mission) {
+  const fs::path path =
+      fs::path(KESTREL_ASSET_DIR) / "scenes" / "missions" /
+      ("Map" + std::to_string(map) + "Mission" + std::to_string(mission) + ".scene.json");
+  const json scene = json::parse(std::ifstream(path));
+  for (const json& object : scene.at("objects")) {
+    for (const json& component : object.value("components", json::array())) {
+      if (component.value("kind", "") == "Mission") {
+        return component.at("fields");
+      }
+    }
+  }
+  ADD_FAILURE() << path << " has no mission record";
+  return json::object();
+}
+
+// Targets listed by the waves of a mission, from the shipped wave scenes.
+int WaveTargets(int map, int mission, int waves) {
+  int targets = 0;
+  for (int wave = 0; wave < waves; ++wave) {
+    const fs::path path = fs::path(KESTREL_ASSET_DIR) / "scenes" / "waves" /
+                          ("Map" + std::to_string(map) + "Mission" + std::to_string(mission) +
+                           "Level" + std::to_string(wave) + ".scene.json");
+    const json scene = json::parse(std::ifstream(path));
+    for (const json& object : scene.at("objects")) {
+      for (const json& component : object.value("components", json::array())) {
+        if (component.value("kind", "") == "Level") {
+          targets +=
+              static_cast<int>(component.at("fields").value("enemies", json::array()).size());
+        }
+      }
+    }
+  }
+  return targets;
+}
+
+// Mission 0 of every campaign map, won from start to end on the shipped content: every target
+// of every wave destroyed, the game won once, and the rank's stars, credits and coins in the
+// profile file when it is opened again (the mission's time limit is well above its thresholds,
+// so the rank is 2 at 80 health or more and 1 below).
+TEST(PilotMissionsTest, WinsMissionZeroOfEveryCampaignMapAndTheProfileKeepsTheRewards) {
+  for (int map = 0; map < 4; ++map) {
+    const std::string name = "win_map" + std::to_string(map) + "_mission0";
+    PilotGameSetup setup = GameIn(name);
+    setup.map = map;
+    setup.seconds = 600.0;
+    const PilotGameResult result = FlyGame(setup);
+    ASSERT_EQ(result.exit_code, 0) << name;
+    ASSERT_TRUE(result.won) << name << " after " << result.seconds << " s, " << result.kills
+                            << " kills, health " << result.health;
+    const json record = MissionRecord(map, 0);
+    const int waves = record.value("lastLevel_id", 0) + 1;
+    EXPECT_EQ(result.waves, waves) << name;
+    EXPECT_EQ(result.kills, WaveTargets(map, 0, waves)) << name;
+    EXPECT_GT(result.tally.lowest_clearance, 30.0f) << name;
+
+    const int rank = result.health >= 80.0f ? 2 : 1;
+    std::unique_ptr<PreferenceStore> profile = OpenSqlitePreferenceStore(setup.profile);
+    ASSERT_NE(profile, nullptr) << setup.profile;
+    const std::string m = std::to_string(map);
+    EXPECT_EQ(profile->GetInt("missionstatus" + m + "1"), 1) << name;
+    EXPECT_EQ(profile->GetInt("missionstars" + m + "0", -1), rank) << name;
+    EXPECT_EQ(profile->GetInt("money", -1),
+              game::ProfileKeys::kMoney.default_value +
+                  record.value("rank_" + std::to_string(rank) + "_credits", -1))
+        << name;
+    EXPECT_EQ(profile->GetInt("gold", -1), rank == 2 ? 5 : 2) << name;
+    EXPECT_EQ(profile->GetInt("totaldeaths"), 0) << name;
+  }
+}
+
+// Five minutes of survival: the pilot stays up, each wave it clears is followed by a new one,
+// and every kill is paid and counted in the profile.
+TEST(PilotMissionsTest, SurvivalRunsFiveMinutesWithTheWavesRefilling) {
+  PilotGameSetup setup = GameIn("survival_map0");
+  setup.mode = game::Settings::GameModes::Survival;
+  setup.seconds = 300.0;
+  const PilotGameResult result = FlyGame(setup);
+  ASSERT_EQ(result.exit_code, 0);
+  EXPECT_FALSE(result.ended) << "shot down after " << result.seconds << " s";
+  EXPECT_DOUBLE_EQ(result.seconds, 300.0);
+  EXPECT_GE(result.waves, 2);
+  EXPECT_GE(result.kills, 2);
+
+  std::unique_ptr<PreferenceStore> profile = OpenSqlitePreferenceStore(setup.profile);
+  ASSERT_NE(profile, nullptr) << setup.profile;
+  EXPECT_EQ(profile->GetInt("bestsurvivalscore", -1), result.kills);
+  EXPECT_EQ(profile->GetInt("money", -1),
+            game::ProfileKeys::kMoney.default_value + 250 * result.kills);
 }
 
 }  // namespace

@@ -38,11 +38,17 @@ const char* ModeName(game::Settings::GameModes mode) {
 
 // What the run sees of the game each frame.
 struct Watch {
+  // Rounds, missiles and flare sets the plane carries.
+  struct Stores {
+    int rounds = 0;
+    int missiles = 0;
+    int flares = 0;
+  };
   bool loadout_taken = false;
-  game::WeaponLoadout start;
-  game::WeaponLoadout now;
+  Stores start;
+  Stores now;
   int last_level_id = -100;
-  size_t last_wave_size = 0;
+  ObjectHandle wave_leader;
   int survival_waves = 0;
   int campaign_waves = 0;
 };
@@ -52,18 +58,20 @@ void Observe(const game::MainGameplay& gameplay, Watch& watch) {
     watch.last_level_id = gameplay.level_id;
     ++watch.campaign_waves;
   }
-  if (const game::Level* level = gameplay.level.Get()) {
-    const size_t size = level->enemies.size();
-    if (size > 0 && (watch.last_wave_size == 0 || size < watch.last_wave_size)) {
+  // A survival wave is a fresh list: its first entry is a target not seen first before.
+  if (const game::Level* level = gameplay.level.Get();
+      level != nullptr && !level->enemies.empty()) {
+    if (!(level->enemies.front() == watch.wave_leader)) {
+      watch.wave_leader = level->enemies.front();
       ++watch.survival_waves;
     }
-    watch.last_wave_size = size;
   }
   const game::Vehicle* vehicle = gameplay.CurrentVehicle();
   const game::VehicleWeapons* weapons =
       vehicle != nullptr ? vehicle->weaponController.Get() : nullptr;
   if (weapons != nullptr) {
-    watch.now = weapons->Loadout();
+    watch.now = {weapons->MachineGunRounds(), weapons->Loadout().tot_missiles,
+                 weapons->FlaresLeft()};
     if (!watch.loadout_taken) {
       watch.loadout_taken = true;
       watch.start = watch.now;
@@ -83,7 +91,7 @@ json ReportOf(const PilotGameSetup& setup, const PilotGameResult& result) {
       {"waves", result.waves},
       {"stars", result.stars},
       {"health", result.health},
-      {"rounds", result.tally.gun_frames},
+      {"rounds", result.rounds},
       {"missiles", result.missiles},
       {"flares", result.flares},
       {"gun_frames", result.tally.gun_frames},
@@ -184,8 +192,9 @@ PilotGameResult FlyGame(const PilotGameSetup& setup) {
                                      std::to_string(setup.mission));
       }
     }
-    result.missiles = watch.start.tot_missiles - watch.now.tot_missiles;
-    result.flares = watch.start.tot_flares - watch.now.tot_flares;
+    result.rounds = watch.start.rounds - watch.now.rounds;
+    result.missiles = watch.start.missiles - watch.now.missiles;
+    result.flares = watch.start.flares - watch.now.flares;
     if (pilot) {
       result.tally = pilot->Tally();
     }

@@ -9,8 +9,7 @@
 //    "health", "rounds", "missiles", "flares", "gun_frames", "missile_presses", "flare_presses",
 //    "lowest_clearance", "closest_approach",
 //    "wall_seconds", "exit_code"}
-// rounds, missiles and flares are what the plane's loadout lost (rounds from the gun frames when
-// the weapons do not count them).
+// rounds, missiles and flares are what the plane's stores lost.
 
 #include <functional>
 #include <string>
@@ -50,6 +49,8 @@ struct PilotGameResult {
   int waves = 0;
   int stars = -1;
   float health = 0.0f;
+  // What the plane's stores lost: rounds, missiles and flare sets.
+  int rounds = 0;
   int missiles = 0;
   int flares = 0;
   PilotTally tally;

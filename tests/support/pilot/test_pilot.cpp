@@ -16,6 +16,7 @@
 #include "platform/math/quaternion.h"
 #include "platform/math/scalar.h"
 #include "platform/physics/rigid_body.h"
+#include "weapons/weapon_controller.h"
 
 namespace kestrel::testing {
 
@@ -41,7 +42,7 @@ constexpr float kDiveLookAhead = 2.0f;
 constexpr float kThrottleSlack = 0.05f;
 constexpr float kCruiseThrottle = 1.0f;
 constexpr float kDiveThrottle = 0.6f;
-constexpr double kMissileInterval = 1.5;
+constexpr double kMissileInterval = 1.0;
 constexpr double kLockSeconds = 1.2;
 // Closer than this to a flying target the pilot climbs over it.
 constexpr float kPassDistance = 120.0f;
@@ -263,15 +264,18 @@ void TestPilot::Weapons(const game::FlightController& flight, Object* target, do
       const game::WeaponLoadout loadout = weapons->Loadout();
       const double interval =
           std::max(kMissileInterval, static_cast<double>(loadout.missiles_launch_interval));
-      // The weapons lock a target held near the crosshair for a second.
+      // A locked missile homes; an unlocked one flies at the point under the crosshair, which
+      // is good enough against a target that has sat on the nose for as long as a lock takes.
+      const auto* controller = dynamic_cast<const game::WeaponController*>(weapons);
+      const bool locked = controller != nullptr && controller->LockedTarget() != nullptr;
       const bool aimed = off < kMissileCone && distance < loadout.realLockingDistance;
       if (!aimed) {
         aimed_since_ = -1.0;
       } else if (aimed_since_ < 0.0) {
         aimed_since_ = now;
       }
-      if (loadout.tot_missiles > 0 && aimed && now - aimed_since_ >= kLockSeconds &&
-          now - last_missile_ >= interval) {
+      const bool ready = locked || (aimed && now - aimed_since_ >= kLockSeconds);
+      if (loadout.tot_missiles > 0 && ready && now - last_missile_ >= interval) {
         last_missile_ = now;
         ++tally_.missile_presses;
         Press(missile, true);
