@@ -12,10 +12,10 @@
 // kMinClearance over the ground under it or the ground it reaches within kLookAhead seconds, and
 // never above kCeiling; a target on the ground or the sea is attacked in diving passes that break
 // off low or close and run out to kRunOut metres before coming round again. The gun fires with the
-// target inside kGunCone of the nose and closer than kGunRange; a missile goes with the target
-// inside kMissileCone and the weapons' locking distance for long enough to lock, once per launch
-// interval; flares go
-// when an enemy missile that still tracks the plane is closer than kFlareDistance.
+// target inside kGunCone of the nose and closer than kGunRange; a missile goes once per launch
+// interval when the weapons hold a lock, or when the target has sat inside kMissileCone and the
+// locking distance for as long as a lock takes (the missile then flies at the aim point); flares
+// go when an enemy missile that still tracks the plane is closer than kFlareDistance.
 
 #include <cstdint>
 
