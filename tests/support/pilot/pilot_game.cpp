@@ -17,6 +17,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
+#include "platform/math/random.h"
 #include "platform/prefs/preference_store.h"
 
 namespace kestrel::testing {
@@ -131,6 +132,7 @@ PilotGameResult FlyGame(const PilotGameSetup& setup) {
       Log::Error("[PilotGame] the Gameplay scene has no gameplay controller");
       return 1;
     }
+    Random::Default().SetSeed(setup.seed);
     gameplay->test_mode = true;
     gameplay->skip_tut = true;
     gameplay->test_map = setup.map;

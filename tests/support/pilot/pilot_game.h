@@ -11,6 +11,7 @@
 //    "wall_seconds", "exit_code"}
 // rounds, missiles and flares are what the plane's stores lost.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,8 @@ struct PilotGameSetup {
   double seconds = 600.0;
   bool play_on = false;
   double frame_rate = 50.0;
+  // The process-wide random numbers (survival spawns, enemy pilots) start from this seed.
+  std::uint64_t seed = 1;
   std::string profile;
   std::string report;
   // Called after every frame of play with the running controller (a benchmark tops up its

@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/math/quaternion.h"
 #include "platform/math/scalar.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "weapons/weapon_controller.h"
 
@@ -46,8 +47,11 @@ constexpr double kMissileInterval = 1.0;
 constexpr double kLockSeconds = 1.2;
 // Closer than this to a flying target the pilot climbs over it.
 constexpr float kPassDistance = 120.0f;
-// Run-out points stay this far from the map's middle along each axis.
-constexpr float kMapReach = 5000.0f;
+// How far inside the map's out-of-map borders the pilot turns back, and the reach along each axis
+// of a map without borders.
+constexpr float kBorderMargin = 1000.0f;
+constexpr float kDefaultReach = 5000.0f;
+constexpr const char* kBorderTag = "outofmap";
 // Flare sets are few and slow to come back: one a missile run.
 constexpr double kFlareInterval = 3.0;
 
@@ -86,6 +90,29 @@ Vector3 LimitSlope(Vector3 direction, float climb, float dive) {
 }
 
 }  // namespace
+
+float TestPilot::Reach() {
+  if (reach_ > 0.0f) {
+    return reach_;
+  }
+  // The inner faces of the border volumes; a box centred off the middle along an axis bounds it.
+  float reach = 0.0f;
+  for (const BoxCollider* box : world_.FindComponents<BoxCollider>()) {
+    if (box == nullptr || !box->GetObject().CompareTag(kBorderTag)) {
+      continue;
+    }
+    const Vector3 centre = box->GetObject().GetTransform().Position();
+    const float edges[] = {std::abs(centre.x) - 0.5f * box->size.x,
+                           std::abs(centre.z) - 0.5f * box->size.z};
+    for (float edge : edges) {
+      if (edge > 0.0f && (reach == 0.0f || edge < reach)) {
+        reach = edge;
+      }
+    }
+  }
+  reach_ = reach > kBorderMargin ? reach - kBorderMargin : kDefaultReach;
+  return reach_;
+}
 
 game::MainGameplay* TestPilot::Gameplay() const {
   if (game::MainGameplay* running = game::MainGameplay::main.Get()) {
@@ -151,7 +178,7 @@ Vector3 TestPilot::Course(const game::FlightController& flight, Object& target, 
     ahead = ahead.Length() > 1e-4f ? ahead.Normalized() : Vector3::Forward();
     run_out_point_ = aim + ahead * kRunOut;
     // Straight on past the target, unless that leaves the map: then back the way it came.
-    if (std::max(std::abs(run_out_point_.x), std::abs(run_out_point_.z)) > kMapReach) {
+    if (std::max(std::abs(run_out_point_.x), std::abs(run_out_point_.z)) > Reach()) {
       run_out_point_ = aim - ahead * kRunOut;
     }
   }
@@ -363,6 +390,11 @@ void TestPilot::Pump(Input& input) {
     const float height = GroundAt(position) + kCruiseClearance;
     course =
         Horizontal(course) + Vector3::Up() * Clamp((height - position.y) / 1000.0f, -0.3f, 0.3f);
+  }
+  if (std::max(std::abs(position.x), std::abs(position.z)) > Reach()) {
+    // Near the map's edge: back toward the middle before anything else.
+    course = Vector3(-position.x, 0.0f, -position.z).Normalized();
+    diving_ = false;
   }
   course = GuardHeight(*flight, course);
   Steer(input, *flight, course);

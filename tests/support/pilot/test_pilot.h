@@ -8,7 +8,8 @@
 // writes the flight model. It reads only the world and its game clock, so two runs alike fly
 // alike.
 //
-// How it flies: toward the nearest live target, led by the target's velocity; never lower than
+// How it flies: back toward the middle when near the map's out-of-map borders; otherwise toward
+// the nearest live target, led by the target's velocity; never lower than
 // kMinClearance over the ground under it or the ground it reaches within kLookAhead seconds, and
 // never above kCeiling; a target on the ground or the sea is attacked in diving passes that break
 // off low or close and run out to kRunOut metres before coming round again. The gun fires with the
@@ -81,6 +82,9 @@ class TestPilot final : public InputSource {
   enum class Pass { kAttack, kRunOut };
 
   game::MainGameplay* Gameplay() const;
+  // How far from the map's middle, along x and along z, the pilot flies; found once from the
+  // map's out-of-map borders.
+  float Reach();
   Object* NearestTarget(Vector3 from) const;
   // The ground (or sea) height at a world x, z.
   float GroundAt(Vector3 point);
@@ -109,6 +113,7 @@ class TestPilot final : public InputSource {
   // This frame's course dives on a ground target.
   bool diving_ = false;
   bool climbed_ = false;
+  float reach_ = 0.0f;
   bool gun_held_ = false;
   bool launch_pressed_ = false;
   double last_missile_ = -1e9;
