@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "cameras/transform_shaker.h"
 #include "core/play_state.h"
 #include "core/settings.h"
 #include "enemies/enemy.h"
+#include "platform/core/log.h"
 #include "platform/core/pools.h"
 #include "platform/core/world.h"
 #include "platform/math/quaternion.h"
@@ -95,6 +98,15 @@ void WeaponController::Init() {
     uiLockingDistance = display->ScaleByWidth(uiLockingDistance);
   }
   remaining_flares = tot_flares;
+  // A plane template without its mounts flies, but that weapon stays silent: say so once.
+  const std::string& plane = GetObject().Name();
+  for (const auto& [mount, name] : {std::pair{&missile_spawn_l, "missile_spawn_l"},
+                                    std::pair{&missile_spawn_r, "missile_spawn_r"},
+                                    std::pair{&machinegun_transform, "machinegun_transform"}}) {
+    if (!*mount) {
+      Log::Warning("[WeaponController] {0} has no {1}: what it holds is never fired", plane, name);
+    }
+  }
 }
 
 WeaponLoadout WeaponController::Loadout() const {

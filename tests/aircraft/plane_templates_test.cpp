@@ -46,6 +46,7 @@
 #include "support/model_picture.h"
 #include "support/offscreen_gl.h"
 #include "support/plane_kinds.h"
+#include "weapons/weapon_controller.h"
 
 namespace kestrel::game {
 namespace {
@@ -200,6 +201,27 @@ TEST_F(PlaneTemplatesTest, EveryPlaneCarriesThePartsAndLinksItsBehavioursLookUp)
          {&flight->audio_low_altitude, &flight->audio_warning, &flight->audio_low_speed}) {
       ASSERT_TRUE(*source);
       EXPECT_NE((*source)->clip, nullptr);
+    }
+
+    // The weapons: both pylons and the muzzle on the body, an aim that never meets the plane
+    // itself, and the gun and warning sounds held for as long as they are wanted.
+    const auto* weapons = plane->GetComponent<game::WeaponController>();
+    ASSERT_NE(weapons, nullptr);
+    EXPECT_EQ(vehicle->weaponController.Get(), weapons);
+    EXPECT_EQ(weapons->vehicle.Get(), vehicle);
+    EXPECT_EQ(weapons->flightController.Get(), flight);
+    EXPECT_EQ(weapons->missile_spawn_l.Get(), body->FindChild("missile_spawn_l"));
+    EXPECT_EQ(weapons->missile_spawn_r.Get(), body->FindChild("missile_spawn_r"));
+    EXPECT_EQ(weapons->machinegun_transform.Get(), body->FindChild("Muzzle"));
+    EXPECT_EQ(weapons->hitLayers & (1u << plane->Layer()), 0u);
+    EXPECT_NE(weapons->hitLayers & (1u << kGroundLayer), 0u);
+    EXPECT_NE(weapons->hitLayers & (1u << 9), 0u) << "the enemy planes' layer";
+    for (const Handle<AudioSource>* source :
+         {&weapons->audio_machinegun, &weapons->audio_missilealert}) {
+      ASSERT_TRUE(*source);
+      EXPECT_NE((*source)->clip, nullptr);
+      EXPECT_TRUE((*source)->loop);
+      EXPECT_FALSE((*source)->play_on_enable);
     }
 
     const VehicleCameras* cameras = plane->GetComponent<VehicleCameras>();

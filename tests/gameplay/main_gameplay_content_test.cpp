@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "aircraft/carrier.h"
+#include "aircraft/control_buttons.h"
 #include "aircraft/flight_controller.h"
 #include "cameras/camera_kinds.h"
 #include "enemies/enemy.h"
@@ -14,9 +15,13 @@
 #include "platform/audio/audio_module.h"
 #include "platform/render/render_system.h"
 #include "platform/scene/template_file.h"
+#include "platform/ui/label.h"
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/flight_interface_kinds.h"
+#include "ui/flight/ui_manager.h"
+#include "ui/markers/crosshair_enemy.h"
 #include "ui/markers/marker_kinds.h"
+#include "weapons/weapon_controller.h"
 #include "weapons/weapon_kinds.h"
 
 namespace kestrel::game::testing {
@@ -129,6 +134,116 @@ TEST_F(MainGameplayContentTest, SurvivalEnemiesOnEveryMapStartAboveTheGround) {
       EXPECT_LE(p.y - ground, static_cast<float>(kSurvivalMaxHeight) + 1.0f) << enemy->Name();
     }
   }
+}
+
+// The shipped plane's weapons on the game's own scene: the template links them, they find the
+// controller and the flight screen, load both pylons, and the scene's fire, missile and flare
+// buttons reach them; the flight screen shows the rounds they count.
+TEST_F(MainGameplayContentTest, TheFlownPlanesWeaponsAnswerTheScenesButtonsAndShowOnTheScreen) {
+  if (!ContentThere(0, 1, 2)) {
+    GTEST_SKIP() << "map 0, mission 1 or plane 2 is not in the content yet";
+  }
+  Settings::mission = 1;
+  store_.SetInt("vehicle", 2);
+  MainGameplay* main = PlayContent();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(MainGameplay::global_go);
+  Vehicle* plane = main->CurrentVehicle();
+  ASSERT_NE(plane, nullptr);
+  auto* weapons = dynamic_cast<WeaponController*>(plane->weaponController.Get());
+  ASSERT_NE(weapons, nullptr);
+  EXPECT_EQ(weapons->vehicle.Get(), plane);
+  EXPECT_EQ(weapons->flightController.Get(), plane->flightController.Get());
+  EXPECT_FLOAT_EQ(plane->flightController->enemyMissileDistanceAlert,
+                  weapons->enemyMissile_distanceAlert);
+  EXPECT_NE(weapons->gameplay.Get(), nullptr);
+  EXPECT_NE(weapons->screen.Get(), nullptr);
+  ASSERT_NE(main->audio_target_locked.Get(), nullptr);
+  EXPECT_NE(main->audio_target_locked->clip, nullptr);
+  EXPECT_NE(weapons->audio_machinegun.Get(), nullptr);
+  EXPECT_NE(weapons->audio_missilealert.Get(), nullptr);
+  EXPECT_NE(weapons->machinegun_transform.Get(), nullptr);
+  stepper_.Step();
+  for (const ObjectHandle* pylon :
+       {&weapons->tempMissileTransform_L, &weapons->tempMissileTransform_R}) {
+    ASSERT_NE(pylon->Get(), nullptr);
+  }
+  EXPECT_EQ(weapons->tempMissileTransform_L->Parent(), weapons->missile_spawn_l.Get());
+
+  const auto button = [this](const char* name) {
+    Object* object = world_.Find(name);
+    return object != nullptr ? object->GetComponent<InputButtons>() : nullptr;
+  };
+  InputButtons* gun = button("MachineGunButton");
+  InputButtons* missile = button("MissileButton");
+  InputButtons* flares = button("FlareButton");
+  ASSERT_NE(gun, nullptr);
+  ASSERT_NE(missile, nullptr);
+  ASSERT_NE(flares, nullptr);
+  const int rounds = weapons->tot_machinegun;
+  const int missiles = weapons->tot_missiles;
+  const int flare_sets = weapons->remaining_flares;
+  gun->OnPress(true);
+  stepper_.Step(30);
+  gun->OnPress(false);
+  EXPECT_LT(weapons->tot_machinegun, rounds);
+  EXPECT_FALSE(weapons->machinegunIsShooting);
+  missile->OnPress(true);
+  missile->OnPress(false);
+  EXPECT_EQ(weapons->tot_missiles, missiles - 1);
+  flares->OnPress(true);
+  flares->OnPress(false);
+  EXPECT_EQ(weapons->remaining_flares, flare_sets - 1);
+
+  stepper_.Step();
+  auto* screen = dynamic_cast<UIManager*>(main->uIManager.Get());
+  ASSERT_NE(screen, nullptr);
+  const auto* shown = dynamic_cast<const Label*>(screen->Find("val_machinegun"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Text(), std::to_string(weapons->tot_machinegun));
+}
+
+// The lock-on on the game's own scene: a target of the running wave held straight ahead of the
+// flown plane is seen by the flight screen's marker at the crosshair, and a second later it is
+// locked and its marker shows the lock.
+TEST_F(MainGameplayContentTest, ATargetHeldAheadOfTheFlownPlaneIsLockedThroughItsMarker) {
+  if (!ContentThere(0, 1, 2)) {
+    GTEST_SKIP() << "map 0, mission 1 or plane 2 is not in the content yet";
+  }
+  Settings::mission = 1;
+  store_.SetInt("vehicle", 2);
+  MainGameplay* main = PlayContent();
+  ASSERT_NE(main, nullptr);
+  ASSERT_TRUE(MainGameplay::global_go);
+  Vehicle* plane = main->CurrentVehicle();
+  ASSERT_NE(plane, nullptr);
+  auto* weapons = dynamic_cast<WeaponController*>(plane->weaponController.Get());
+  ASSERT_NE(weapons, nullptr);
+  Level* wave = main->level.Get();
+  ASSERT_NE(wave, nullptr);
+  Object* target = nullptr;
+  for (const ObjectHandle& entry : wave->enemies) {
+    target = target != nullptr ? target : entry.Get();
+  }
+  ASSERT_NE(target, nullptr);
+  const Enemy* enemy = target->GetComponent<Enemy>();
+  ASSERT_NE(enemy, nullptr);
+  const auto* marker = dynamic_cast<const CrosshairEnemy*>(enemy->enemy_crosshair.Get());
+  ASSERT_NE(marker, nullptr);
+  // Only this target may be picked: the others go far behind the plane.
+  for (const ObjectHandle& entry : wave->enemies) {
+    if (Object* other = entry.Get(); other != nullptr && other != target) {
+      other->GetTransform().SetPosition(plane->GetObject().GetTransform().Position() -
+                                        plane->GetObject().GetTransform().Forward() * 5000.0f);
+    }
+  }
+  for (int frame = 0; frame < 90; ++frame) {
+    const Transform& flown = plane->GetObject().GetTransform();
+    target->GetTransform().SetPosition(flown.Position() + flown.Forward() * 800.0f);
+    stepper_.Step();
+  }
+  EXPECT_EQ(weapons->LockedTarget(), target);
+  EXPECT_TRUE(marker->Locked());
 }
 
 // A carrier mission on the real content: the mission scene's slot brings the carrier, the plane

@@ -4,6 +4,7 @@
 
 #include "aircraft/vehicle_detail.h"
 #include "core/profile_keys.h"
+#include "platform/core/log.h"
 #include "weapon_controller_test_support.h"
 #include "weapons/gun_heat.h"
 #include "weapons/lock_rule.h"
@@ -488,6 +489,21 @@ TEST_F(WeaponControllerTest, TheRechargeDisplaysFillOverTheLaunchIntervalAndTheF
   EXPECT_EQ(left.size(), written) << "the bar stops once full";
   Seconds(weapons.flares_cooldown_seconds);
   EXPECT_FLOAT_EQ(flares.back(), 1.0f);
+}
+
+TEST_F(WeaponControllerTest, APlaneWithoutPylonsFliesWithItsGunAndSaysWhichMountIsMissing) {
+  LogCapture capture;
+  WeaponController& weapons = MakeArmedPlane(false);
+  EXPECT_TRUE(capture.Contains("[WeaponController] PlayerPlane has no missile_spawn_l"));
+  EXPECT_TRUE(capture.Contains("[WeaponController] PlayerPlane has no missile_spawn_r"));
+  EXPECT_FALSE(capture.Contains("no machinegun_transform"));
+  Seconds(3.0);
+  weapons.FireMissile();
+  EXPECT_EQ(LaunchedMissiles(world_), 0);
+  EXPECT_EQ(weapons.tot_missiles, 100);
+  weapons.FireMachineGun(true);
+  Frames(1);
+  EXPECT_EQ(LaunchedBullets(world_), 1);
 }
 
 TEST_F(WeaponControllerTest, InitScalesTheLockRadiusToTheScreenAndHandsTheAlertRadiusToTheFlight) {
