@@ -2,8 +2,9 @@
 // plane flown by the test pilot against seven enemy planes with their own pilots, guns and
 // missiles, the wave topped up whenever one falls, for 240 s of game time at 50 frames a second.
 // Prints how many simulated seconds pass per wall second, the live rounds, missiles and flares
-// (mean and peak over the frames), and then the wall cost of one frame of one fixed step with 8,
-// 32 and 128 planes in the air (the flight models, the pilots and the physics together).
+// (mean and peak over the frames), and then, with 8, 32 and 128 planes in the air, the wall cost
+// of one fixed step (every component's step, the flight models and pilots among them, and the
+// physics) and of a whole frame of one step.
 // Figures only: nothing here passes or fails on time.
 
 #include <algorithm>
@@ -108,22 +109,44 @@ void StepCost(int planes) {
   setup.play_on = true;
   setup.profile = Profile("kestrel_bench_battle_steps.db");
   double played = 0.0;
-  double timed = 0.0;
+  double frames_wall = 0.0;
+  double steps_wall = 0.0;
   long frames = 0;
-  Clock::time_point last;
+  long steps = 0;
+  bool hooked = false;
+  Clock::time_point frame_start;
+  Clock::time_point step_start;
   setup.each_frame = [&](World& world, game::MainGameplay& gameplay) {
     const Clock::time_point now = Clock::now();
-    if (played >= kSettleSeconds) {
-      timed += std::chrono::duration<double>(now - last).count();
+    if (!hooked) {
+      // The input phase ends just before the frame's steps; the physics is the first step hook,
+      // so a hook added after it closes each step.
+      hooked = true;
+      world.AddPhaseHook(Phase::kInput, [&] { step_start = Clock::now(); });
+      world.AddPhaseHook(Phase::kStep, [&] {
+        const Clock::time_point end = Clock::now();
+        if (played >= kSettleSeconds) {
+          steps_wall += std::chrono::duration<double>(end - step_start).count();
+          ++steps;
+        }
+        step_start = end;
+      });
+    } else if (played >= kSettleSeconds) {
+      frames_wall += std::chrono::duration<double>(now - frame_start).count();
       ++frames;
     }
     played += world.Time().DeltaTime();
     TopUp(gameplay, planes - 1);
-    last = Clock::now();
+    frame_start = Clock::now();
   };
   testing::FlyGame(setup);
-  std::printf("step cost: %3d planes: %.3f ms a fixed step (%ld frames)\n", planes,
-              frames > 0 ? 1000.0 * timed / static_cast<double>(frames) : 0.0, frames);
+  const auto ms = [](double seconds, long count) {
+    return count > 0 ? 1000.0 * seconds / static_cast<double>(count) : 0.0;
+  };
+  std::printf(
+      "step cost: %3d planes: %.3f ms a fixed step (flight models, pilots, physics), "
+      "%.3f ms a whole frame (%ld steps)\n",
+      planes, ms(steps_wall, steps), ms(frames_wall, frames), steps);
 }
 
 }  // namespace
