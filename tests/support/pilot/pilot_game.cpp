@@ -1,6 +1,7 @@
 #include "support/pilot/pilot_game.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -109,6 +110,10 @@ json ReportOf(const PilotGameSetup& setup, const PilotGameResult& result) {
 
 PilotGameResult FlyGame(const PilotGameSetup& setup) {
   PilotGameResult result;
+  if (!(setup.frame_rate > 0.0) || !(setup.seconds > 0.0)) {
+    Log::Error("[PilotGame] a game needs a frame rate and a length above 0");
+    return result;
+  }
   const auto wall_start = std::chrono::steady_clock::now();
   app::CommandLine options;
   options.headless = true;
@@ -208,8 +213,13 @@ PilotGameResult FlyGame(const PilotGameSetup& setup) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
 
   if (!setup.report.empty()) {
-    std::filesystem::create_directories(std::filesystem::path(setup.report).parent_path());
-    std::ofstream(setup.report) << ReportOf(setup, result).dump(2) << '\n';
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(setup.report).parent_path(), error);
+    std::ofstream out(setup.report);
+    out << ReportOf(setup, result).dump(2) << '\n';
+    if (!out) {
+      Log::Error("[PilotGame] the report {0} could not be written", setup.report);
+    }
   }
   return result;
 }
