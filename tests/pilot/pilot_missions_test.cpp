@@ -111,38 +111,59 @@ int WaveTargets(int map, int mission, int waves) {
   return targets;
 }
 
-// Mission 0 of every campaign map, won from start to end on the shipped content: every target
-// of every wave destroyed, the game won once, and the rank's stars, credits and coins in the
-// profile file when it is opened again (the mission's time limit is well above its thresholds,
-// so the rank is 2 at 80 health or more and 1 below).
+struct MissionCase {
+  int map;
+  int mission;
+  // Catapult launches the start asks for: 1 on a carrier, 0 in the air.
+  int launches;
+};
+
+// A mission won from start to end on the shipped content: every target of every wave destroyed,
+// the game won once, and the rank's stars, credits and coins in the profile file when it is
+// opened again (the missions' time limit is well above their thresholds, so the rank is 2 at 80
+// health or more and 1 below).
+void ExpectWon(const MissionCase& c) {
+  const std::string m = std::to_string(c.map);
+  const std::string name = "win_map" + m + "_mission" + std::to_string(c.mission);
+  PilotGameSetup setup = GameIn(name);
+  setup.map = c.map;
+  setup.mission = c.mission;
+  setup.seconds = 900.0;
+  const PilotGameResult result = FlyGame(setup);
+  ASSERT_EQ(result.exit_code, 0) << name;
+  ASSERT_TRUE(result.won) << name << " after " << result.seconds << " s, " << result.kills
+                          << " kills, health " << result.health;
+  const json record = MissionRecord(c.map, c.mission);
+  const int waves = record.value("lastLevel_id", 0) + 1;
+  EXPECT_EQ(result.waves, waves) << name;
+  EXPECT_EQ(result.kills, WaveTargets(c.map, c.mission, waves)) << name;
+  EXPECT_EQ(result.tally.launches, c.launches) << name;
+  EXPECT_GT(result.tally.lowest_clearance, 30.0f) << name;
+
+  const int rank = result.health >= 80.0f ? 2 : 1;
+  std::unique_ptr<PreferenceStore> profile = OpenSqlitePreferenceStore(setup.profile);
+  ASSERT_NE(profile, nullptr) << setup.profile;
+  EXPECT_EQ(profile->GetInt("missionstatus" + m + std::to_string(c.mission + 1)), 1) << name;
+  EXPECT_EQ(profile->GetInt("missionstars" + m + std::to_string(c.mission), -1), rank) << name;
+  EXPECT_EQ(profile->GetInt("money", -1),
+            game::ProfileKeys::kMoney.default_value +
+                record.value("rank_" + std::to_string(rank) + "_credits", -1))
+      << name;
+  EXPECT_EQ(profile->GetInt("gold", -1), c.mission + (rank == 2 ? 5 : 2)) << name;
+  EXPECT_EQ(profile->GetInt("totaldeaths"), 0) << name;
+}
+
 TEST(PilotMissionsTest, WinsMissionZeroOfEveryCampaignMapAndTheProfileKeepsTheRewards) {
   for (int map = 0; map < 4; ++map) {
-    const std::string name = "win_map" + std::to_string(map) + "_mission0";
-    PilotGameSetup setup = GameIn(name);
-    setup.map = map;
-    setup.seconds = 600.0;
-    const PilotGameResult result = FlyGame(setup);
-    ASSERT_EQ(result.exit_code, 0) << name;
-    ASSERT_TRUE(result.won) << name << " after " << result.seconds << " s, " << result.kills
-                            << " kills, health " << result.health;
-    const json record = MissionRecord(map, 0);
-    const int waves = record.value("lastLevel_id", 0) + 1;
-    EXPECT_EQ(result.waves, waves) << name;
-    EXPECT_EQ(result.kills, WaveTargets(map, 0, waves)) << name;
-    EXPECT_GT(result.tally.lowest_clearance, 30.0f) << name;
+    ExpectWon({map, 0, 0});
+  }
+}
 
-    const int rank = result.health >= 80.0f ? 2 : 1;
-    std::unique_ptr<PreferenceStore> profile = OpenSqlitePreferenceStore(setup.profile);
-    ASSERT_NE(profile, nullptr) << setup.profile;
-    const std::string m = std::to_string(map);
-    EXPECT_EQ(profile->GetInt("missionstatus" + m + "1"), 1) << name;
-    EXPECT_EQ(profile->GetInt("missionstars" + m + "0", -1), rank) << name;
-    EXPECT_EQ(profile->GetInt("money", -1),
-              game::ProfileKeys::kMoney.default_value +
-                  record.value("rank_" + std::to_string(rank) + "_credits", -1))
-        << name;
-    EXPECT_EQ(profile->GetInt("gold", -1), rank == 2 ? 5 : 2) << name;
-    EXPECT_EQ(profile->GetInt("totaldeaths"), 0) << name;
+// A carrier mission that starts with the catapult launch, and the last mission of map 0 with its
+// four waves.
+TEST(PilotMissionsTest, WinsACarrierStartAndTheLastMissionOfTheFirstMap) {
+  for (const MissionCase& c : {MissionCase{0, 2, 1}, MissionCase{0, 9, 0}}) {
+    ExpectWon(c);
   }
 }
 
