@@ -151,6 +151,17 @@ void ExpectWon(const MissionCase& c) {
       << name;
   EXPECT_EQ(profile->GetInt("gold", -1), c.mission + (rank == 2 ? 5 : 2)) << name;
   EXPECT_EQ(profile->GetInt("totaldeaths"), 0) << name;
+
+  // The report CI keeps says the same.
+  const json report = json::parse(std::ifstream(setup.report), nullptr, false);
+  ASSERT_TRUE(report.is_object()) << setup.report;
+  EXPECT_EQ(report.value("map", -1), c.map) << name;
+  EXPECT_EQ(report.value("mission", -1), c.mission) << name;
+  EXPECT_EQ(report.value("won", false), true) << name;
+  EXPECT_EQ(report.value("kills", -1), result.kills) << name;
+  EXPECT_EQ(report.value("stars", -1), rank) << name;
+  EXPECT_DOUBLE_EQ(report.value("seconds", 0.0), result.seconds) << name;
+  EXPECT_GT(report.value("wall_seconds", 0.0), 0.0) << name;
 }
 
 TEST(PilotMissionsTest, WinsMissionZeroOfEveryCampaignMapAndTheProfileKeepsTheRewards) {
