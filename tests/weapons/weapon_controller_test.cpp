@@ -5,6 +5,8 @@
 #include "aircraft/vehicle_detail.h"
 #include "core/profile_keys.h"
 #include "platform/core/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "weapon_controller_test_support.h"
 #include "weapons/gun_heat.h"
 #include "weapons/lock_rule.h"
@@ -400,13 +402,18 @@ TEST_F(WeaponControllerTest, FlaresSitBelowTheNoseAndNeedAFlyingPlaneAndASetLeft
   weapons.remaining_flares = 1;
   weapons.FireFlares();
   EXPECT_TRUE(weapons.flaresAreOn);
+  // The flare leaves with the plane's own velocity.
+  body_->SetKinematic(false);
+  body_->SetVelocity({0.0f, 0.0f, 150.0f});
+  const Vector3 nose = kPlanePosition + Vector3(0.0f, -0.5f, 2.0f);
   Seconds(0.35);
   ASSERT_EQ(LitFlares(world_), 1);
   for (const Flare* flare : world_.FindComponents<Flare>()) {
     if (flare->launched) {
-      EXPECT_LT(Vector3::Distance(flare->GetObject().GetTransform().Position(),
-                                  kPlanePosition + Vector3(0.0f, -0.5f, 2.0f)),
-                0.5f);
+      const Vector3 at = flare->GetObject().GetTransform().Position();
+      EXPECT_LT(std::hypot(at.x - nose.x, at.y - nose.y), 0.5f);
+      ASSERT_NE(flare->rb.Get(), nullptr);
+      EXPECT_GT(flare->rb->Velocity().z, 100.0f);
     }
   }
 }
@@ -504,6 +511,132 @@ TEST_F(WeaponControllerTest, APlaneWithoutPylonsFliesWithItsGunAndSaysWhichMount
   weapons.FireMachineGun(true);
   Frames(1);
   EXPECT_EQ(LaunchedBullets(world_), 1);
+}
+
+// The game camera sits behind and above the plane; the crosshair's line runs from it.
+class AimedWeaponsTest : public WeaponControllerTest {
+ protected:
+  void SetUp() override {
+    WeaponControllerTest::SetUp();
+    RegisterRenderComponents();
+    Object& eye = world_.CreateObject("GameCamera");
+    eye.GetTransform().SetPosition(kPlanePosition + Vector3(0.0f, 4.0f, -20.0f));
+    camera_ = eye.AddComponent<Camera>();
+    camera_->far_clip = 20000.0f;
+    screen_->viewport = Vector2(0.5f, 0.5f);
+  }
+  // A wall on the solid layer facing the plane, `metres` ahead of the camera.
+  void MakeWall(float metres) {
+    Object& wall = world_.CreateObject("Wall");
+    wall.SetLayer(kSolidLayer);
+    wall.GetTransform().SetPosition(camera_->GetObject().GetTransform().Position() +
+                                    Vector3(0.0f, 0.0f, metres));
+    wall.AddComponent<BoxCollider>()->size = {400.0f, 400.0f, 1.0f};
+  }
+  Vector3 AimPoint(float metres) const {
+    return camera_->GetObject().GetTransform().Position() + Vector3(0.0f, 0.0f, metres - 0.5f);
+  }
+
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(AimedWeaponsTest, TheGunAimsItsMuzzleAtWhatTheCrosshairCoversOrAlongItsLine) {
+  struct Case {
+    const char* name;
+    bool wall;
+  };
+  for (const Case& c : {Case{"a wall ahead", true}, Case{"open sky", false}}) {
+    SCOPED_TRACE(c.name);
+    WeaponController& weapons = MakeArmedPlane();
+    weapons.hitLayers = 1u << kSolidLayer;
+    if (c.wall) {
+      MakeWall(300.0f);
+    }
+    Frames(1);
+    weapons.FireMachineGun(true);
+    Frames(1);
+    weapons.FireMachineGun(false);
+    const Transform& muzzle = weapons.machinegun_transform->GetTransform();
+    const Vector3 expected =
+        c.wall ? (AimPoint(300.0f) - muzzle.Position()).Normalized() : Vector3(0.0f, 0.0f, 1.0f);
+    EXPECT_GT(Vector3::Dot(muzzle.Forward(), expected), 0.99999f);
+    int aimed = 0;
+    for (const Bullet* bullet : world_.FindComponents<Bullet>()) {
+      if (bullet->launched) {
+        ++aimed;
+        EXPECT_GT(Vector3::Dot(bullet->GetObject().GetTransform().Forward(), expected), 0.99999f);
+      }
+    }
+    EXPECT_EQ(aimed, 1);
+    if (Object* wall = world_.Find("Wall")) {
+      world_.Destroy(wall);
+    }
+    world_.GetPools().Get(WeaponController::kPool).DespawnAll();
+    world_.Destroy(&weapons.GetObject());
+    Frames(1);
+  }
+}
+
+TEST_F(AimedWeaponsTest, AnUnlockedMissileFliesAtTheCrosshairsAimPointOrAtNothing) {
+  WeaponController& weapons = MakeArmedPlane();
+  weapons.hitLayers = 1u << kSolidLayer;
+  MakeWall(600.0f);
+  Frames(1);
+  Object* first = weapons.tempMissileTransform_L.Get();
+  weapons.FireMissile();
+  const Missile* aimed = first->GetComponent<Missile>();
+  EXPECT_FALSE(aimed->nothingToHit);
+  EXPECT_LT(Vector3::Distance(aimed->targetPosition, AimPoint(600.0f)), 0.01f);
+
+  // The wall is not on the aiming layers: nothing to hit.
+  weapons.hitLayers = 1u << kGroundLayer;
+  Seconds(2.1);
+  Object* second = weapons.tempMissileTransform_R.Get();
+  weapons.FireMissile();
+  EXPECT_TRUE(second->GetComponent<Missile>()->nothingToHit);
+}
+
+class RecordingRoom : public WeaponsBattleLink {
+ public:
+  void FireBullet(Object&, Vector3, const Quaternion&) override { ++bullets; }
+  void FireMissile(Enemy& target, float hit_power) override {
+    missiles.push_back({target.GetObject().Name(), hit_power});
+  }
+  int bullets = 0;
+  std::vector<std::pair<std::string, float>> missiles;
+};
+
+TEST_F(WeaponControllerTest, OnlyABattleHearsOfTheShotsAndOnlyOfMissilesAtALockedTarget) {
+  ComponentKinds::Register<RecordingRoom>("RecordingRoom");
+  for (const bool battle : {false, true}) {
+    SCOPED_TRACE(battle ? "battle" : "campaign");
+    Settings::gameMode = battle ? Settings::GameModes::Multiplayer : Settings::GameModes::Campaign;
+    missile_list_->wave.clear();
+    WeaponController& weapons = MakeArmedPlane();
+    auto* room = world_.CreateObject("Room").AddComponent<RecordingRoom>();
+    weapons.battle = room;
+    weapons.mpShooterID = battle ? 3 : -1;
+    Frames(1);
+    Object* unlocked = weapons.tempMissileTransform_L.Get();
+    weapons.FireMissile();
+    EXPECT_EQ(unlocked->GetComponent<Missile>()->mpShooterId, weapons.mpShooterID);
+    AddWaveTarget(kPlanePosition + Vector3(0.0f, 0.0f, 900.0f), {0.0f, 0.0f});
+    Seconds(2.1);
+    ASSERT_NE(weapons.LockedTarget(), nullptr);
+    weapons.FireMissile();
+    weapons.FireMachineGun(true);
+    Frames(1);
+    weapons.FireMachineGun(false);
+    EXPECT_EQ(room->bullets, battle ? 1 : 0);
+    ASSERT_EQ(room->missiles.size(), battle ? 1u : 0u);
+    if (battle) {
+      EXPECT_EQ(room->missiles[0].first, WaveTarget(0)->Name());
+      EXPECT_FLOAT_EQ(room->missiles[0].second, WeaponController::kMissilePower);
+    }
+    world_.Destroy(&room->GetObject());
+    world_.Destroy(&weapons.GetObject());
+    Frames(1);
+  }
 }
 
 TEST_F(WeaponControllerTest, InitScalesTheLockRadiusToTheScreenAndHandsTheAlertRadiusToTheFlight) {

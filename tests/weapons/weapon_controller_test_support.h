@@ -52,7 +52,7 @@ class PilotRadio : public kestrel::testing::QuietRadio {
 class FakeWeaponsScreen : public WeaponsScreenLink {
  public:
   std::optional<Vector2> CrosshairLocal() const override { return crosshair; }
-  std::optional<Vector2> CrosshairViewport() const override { return std::nullopt; }
+  std::optional<Vector2> CrosshairViewport() const override { return viewport; }
   float ScaleByWidth(float units) const override { return units * width_scale; }
   bool SetRecharge(RechargeDisplay display, float fill) override {
     fills[display].push_back(fill);
@@ -61,6 +61,7 @@ class FakeWeaponsScreen : public WeaponsScreenLink {
   void MissileAlert(bool on) override { alert = on; }
 
   std::optional<Vector2> crosshair = Vector2();
+  std::optional<Vector2> viewport;
   float width_scale = 1.0f;
   std::map<RechargeDisplay, std::vector<float>> fills;
   bool alert = false;
