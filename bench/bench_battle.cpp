@@ -79,17 +79,22 @@ void Battle() {
   setup.seconds = kBattleSeconds;
   setup.play_on = true;
   setup.profile = Profile("kestrel_bench_battle.db");
+  // The counting walks the whole world; its own time is left out of the game's.
+  double counting = 0.0;
   setup.each_frame = [&](World& world, game::MainGameplay& gameplay) {
     TopUp(gameplay, kBattleEnemies);
+    const Clock::time_point start = Clock::now();
     rounds.Add(LiveOf<game::Bullet>(world));
     missiles.Add(LiveOf<game::Missile>(world));
     flares.Add(LiveOf<game::Flare>(world));
+    counting += std::chrono::duration<double>(Clock::now() - start).count();
   };
   const testing::PilotGameResult result = testing::FlyGame(setup);
-  std::printf("battle: %.0f s of game time in %.2f s wall: %.0fx real time (exit %d)\n",
-              result.seconds, result.wall_seconds,
-              result.wall_seconds > 0.0 ? result.seconds / result.wall_seconds : 0.0,
-              result.exit_code);
+  const double wall = result.wall_seconds - counting;
+  std::printf(
+      "battle: %.0f s of game time in %.2f s wall (load included, the bench's own "
+      "counting of %.2f s left out): %.0fx real time (exit %d)\n",
+      result.seconds, wall, counting, wall > 0.0 ? result.seconds / wall : 0.0, result.exit_code);
   std::printf(
       "battle: the pilot killed %d, health %.0f, %s; gun frames %lld, missiles %d, "
       "flares %d\n",
