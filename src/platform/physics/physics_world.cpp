@@ -99,7 +99,13 @@ void PhysicsWorld::Native::PushBodyPoses(std::vector<Sweep>& sweeps) {
       transform.SetPose(FromBt(target.getOrigin()), FromBt(target.getRotation()));
     } else if (!native.has_written || !(position == native.written_position) ||
                !(rotation == native.written_rotation)) {
-      target = MakePose(position, rotation);
+      // An interpolated body's object shows a pose between its last two steps: the half of the
+      // pose the script did not write stays where the body is, or every turn written between
+      // frames would pull the body back along its path.
+      const bool position_written = !native.has_written || !(position == native.written_position);
+      const bool rotation_written = !native.has_written || !(rotation == native.written_rotation);
+      target = MakePose(position_written ? position : FromBt(target.getOrigin()),
+                        rotation_written ? rotation : FromBt(target.getRotation()));
       moved = true;
     }
     if (body->has_move_position_ || body->has_move_rotation_) {

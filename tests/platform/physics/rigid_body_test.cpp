@@ -363,5 +363,32 @@ TEST_F(RigidBodyTest, InterpolationDrawsBetweenTheLastTwoSteps) {
   ExpectNear(body.Velocity(), Vector3(1.0f, 0.0f, 0.0f));
 }
 
+// A script that turns an interpolated body between frames writes only its rotation: the body
+// keeps going from where its last step left it, not from the in-between pose the object showed.
+// With frames one step long that pose is the step's start, and the body once stood still.
+TEST_F(RigidBodyTest, TurningAnInterpolatedBodyLeavesItsPositionWhereItsStepsPutIt) {
+  struct Case {
+    const char* what;
+    double frame;
+  };
+  const Case cases[] = {{"frames one step long", 0.02}, {"frames one and a half steps long", 0.03}};
+  for (const Case& c : cases) {
+    Object& object = Make(c.what, Vector3::Zero());
+    RigidBody& body = AddBody(object);
+    body.interpolate = true;
+    double elapsed = 0.0;
+    for (int frame = 0; frame < 50; ++frame) {
+      body.SetVelocity(Vector3(1.0f, 0.0f, 0.0f));
+      world.RunFrame(c.frame);
+      elapsed += c.frame;
+      object.GetTransform().SetRotation(
+          Quaternion::Euler(0.0f, 0.5f * static_cast<float>(frame), 0.0f));
+    }
+    // The object is drawn at most one step behind the body.
+    EXPECT_NEAR(object.GetTransform().Position().x, static_cast<float>(elapsed), 0.021f) << c.what;
+    world.Destroy(&object);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel
