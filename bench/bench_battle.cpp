@@ -81,7 +81,13 @@ void Battle() {
   setup.profile = Profile("kestrel_bench_battle.db");
   // The counting walks the whole world; its own time is left out of the game's.
   double counting = 0.0;
+  // Loading the scene and the map, up to the first frame of play, is timed apart from the fight.
+  const Clock::time_point begun = Clock::now();
+  double loading = -1.0;
   setup.each_frame = [&](World& world, game::MainGameplay& gameplay) {
+    if (loading < 0.0) {
+      loading = std::chrono::duration<double>(Clock::now() - begun).count();
+    }
     TopUp(gameplay, kBattleEnemies);
     const Clock::time_point start = Clock::now();
     rounds.Add(LiveOf<game::Bullet>(world));
@@ -91,10 +97,13 @@ void Battle() {
   };
   const testing::PilotGameResult result = testing::FlyGame(setup);
   const double wall = result.wall_seconds - counting;
+  const double fight = wall - std::max(loading, 0.0);
   std::printf(
-      "battle: %.0f s of game time in %.2f s wall (load included, the bench's own "
-      "counting of %.2f s left out): %.0fx real time (exit %d)\n",
-      result.seconds, wall, counting, wall > 0.0 ? result.seconds / wall : 0.0, result.exit_code);
+      "battle: %.0f s of game time in %.2f s wall (the bench's own counting of %.2f s left "
+      "out): %.2f s loading, then the fight at %.0fx real time; %.0fx with the loading "
+      "(exit %d)\n",
+      result.seconds, wall, counting, loading, fight > 0.0 ? result.seconds / fight : 0.0,
+      wall > 0.0 ? result.seconds / wall : 0.0, result.exit_code);
   std::printf(
       "battle: the pilot killed %d, health %.0f, %s; gun frames %lld, missiles %d, "
       "flares %d\n",

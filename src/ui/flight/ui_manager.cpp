@@ -82,6 +82,7 @@ void UIManager::OnFrame() {
 
 void UIManager::Bind(UiRoot* root, UiRenderer* drawing) {
   root_ = WidgetRef(root);
+  found_.clear();
   for (size_t i = 0; i < kMainPanelNames.size(); ++i) {
     Widget* panel = Find(kMainPanelNames[i]);
     main_panels_[i] = FlyPanel(panel, panel, false);
@@ -155,7 +156,20 @@ void UIManager::ShowSpeedUnit() const {
 
 Widget* UIManager::Find(std::string_view name) const {
   Widget* root = root_.Get();
-  return root != nullptr ? root->FindDescendant(name) : nullptr;
+  if (root == nullptr) {
+    return nullptr;
+  }
+  if (auto known = found_.find(name); known != found_.end()) {
+    if (Widget* widget = known->second.Get()) {
+      return widget;
+    }
+    found_.erase(known);
+  }
+  Widget* widget = root->FindDescendant(name);
+  if (widget != nullptr) {
+    found_.emplace(std::string(name), WidgetRef(widget));
+  }
+  return widget;
 }
 
 void UIManager::SetText(std::string_view label, const std::string& text) {

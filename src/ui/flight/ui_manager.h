@@ -17,7 +17,10 @@
 // battle's end fade through black by fixed steps). Widgets the scene lacks are skipped.
 
 #include <array>
+#include <functional>
+#include <map>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -157,6 +160,10 @@ class UIManager : public GameplayInterface {
   void ShowInstrumentDisplay(bool on) const;
 
   WidgetRef root_;
+  // The widgets found by name so far: the read-outs are written every frame, and walking the
+  // tree for each costs more than the rest of the screen's frame. A widget that dies is looked
+  // up again; binding another root forgets them all.
+  mutable std::map<std::string, WidgetRef, std::less<>> found_;
   std::array<FlyPanel, 7> main_panels_;
   std::array<FlyPanel, 3> result_panels_;
   FlyPanel pause_panel_;
