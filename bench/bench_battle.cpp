@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +53,14 @@ void TopUp(game::MainGameplay& gameplay, int wanted) {
   }
 }
 
+// This thread's processor time: unlike the wall clock it leaves out the time a shared machine
+// gives to others, which on a busy host swings the wall figures by half.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 std::string Profile(const std::string& name) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
   std::filesystem::remove(path);
@@ -81,21 +90,27 @@ void Battle() {
   setup.profile = Profile("kestrel_bench_battle.db");
   // The counting walks the whole world; its own time is left out of the game's.
   double counting = 0.0;
+  double counting_cpu = 0.0;
+  double fight_cpu_start = -1.0;
   // Loading the scene and the map, up to the first frame of play, is timed apart from the fight.
   const Clock::time_point begun = Clock::now();
   double loading = -1.0;
   setup.each_frame = [&](World& world, game::MainGameplay& gameplay) {
     if (loading < 0.0) {
       loading = std::chrono::duration<double>(Clock::now() - begun).count();
+      fight_cpu_start = CpuSeconds();
     }
     TopUp(gameplay, kBattleEnemies);
     const Clock::time_point start = Clock::now();
+    const double start_cpu = CpuSeconds();
     rounds.Add(LiveOf<game::Bullet>(world));
     missiles.Add(LiveOf<game::Missile>(world));
     flares.Add(LiveOf<game::Flare>(world));
     counting += std::chrono::duration<double>(Clock::now() - start).count();
+    counting_cpu += CpuSeconds() - start_cpu;
   };
   const testing::PilotGameResult result = testing::FlyGame(setup);
+  const double fight_cpu = CpuSeconds() - fight_cpu_start - counting_cpu;
   const double wall = result.wall_seconds - counting;
   const double fight = wall - std::max(loading, 0.0);
   std::printf(
@@ -104,6 +119,8 @@ void Battle() {
       "(exit %d)\n",
       result.seconds, wall, counting, loading, fight > 0.0 ? result.seconds / fight : 0.0,
       wall > 0.0 ? result.seconds / wall : 0.0, result.exit_code);
+  std::printf("battle: the fight took %.2f s of processor time: %.0fx real time\n", fight_cpu,
+              fight_cpu > 0.0 ? result.seconds / fight_cpu : 0.0);
   std::printf(
       "battle: the pilot killed %d, health %.0f, %s; gun frames %lld, missiles %d, "
       "flares %d\n",

@@ -116,6 +116,9 @@ void AIPlane::OnStep() {
   if (!Finite(own) || !Finite(player->GetTransform().Position())) {
     return;
   }
+  // The sight line and the four feelers are five queries; nothing a pilot does in its step adds
+  // or reshapes a collider (its rounds carry none), so the world is brought up to date once.
+  const PhysicsWorld::QueryBatch queries(PhysicsWorld::Of(GetWorld()));
   const float dt = Dt();
   stateTimer += dt;
   thinkTimer += dt;

@@ -188,7 +188,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
     return false;
   }
   const float reach = std::min(max_distance, kQueryReach);
-  native_->Refresh();
+  RefreshForQuery();
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + unit * reach);
   Queries::RayCallback callback(from, to, mask, triggers);
@@ -221,7 +221,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, R
     return false;
   }
   const float reach = std::min(max_distance, kQueryReach);
-  native_->Refresh();
+  RefreshForQuery();
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + unit * reach);
   btSphereShape sphere(radius);
@@ -240,7 +240,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 centre, float radius,
   if (!IsFinite(centre) || !(radius > 0.0f) || !std::isfinite(radius)) {
     return {};
   }
-  native_->Refresh();
+  RefreshForQuery();
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

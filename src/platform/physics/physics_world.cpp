@@ -410,6 +410,27 @@ bool PhysicsWorld::LayersCollide(int layer_a, int layer_b) const {
   return (matrix_[layer_a] & LayerBit(layer_b)) != 0;
 }
 
+PhysicsWorld::QueryBatch::QueryBatch(PhysicsWorld* physics) : physics_(physics) {
+  if (physics_ != nullptr) {
+    ++physics_->native_->query_batches;
+  }
+}
+
+PhysicsWorld::QueryBatch::~QueryBatch() {
+  if (physics_ != nullptr && --physics_->native_->query_batches == 0) {
+    physics_->native_->batch_refreshed = false;
+  }
+}
+
+void PhysicsWorld::RefreshForQuery() {
+  Native& native = *native_;
+  if (native.query_batches > 0 && native.batch_refreshed) {
+    return;
+  }
+  native.Refresh();
+  native.batch_refreshed = native.query_batches > 0;
+}
+
 void PhysicsWorld::Step(double dt) {
   if (!(dt > 0.0) || !std::isfinite(dt)) {
     return;

@@ -47,6 +47,22 @@ class PhysicsWorld {
   void SetLayerCollision(int layer_a, int layer_b, bool collide);
   bool LayersCollide(int layer_a, int layer_b) const;
 
+  // While one is open, the queries bring the world up to date (new, removed and edited
+  // colliders, shapes, scales, parents, layers) once, at the first of them, instead of at each:
+  // for a caller that makes several queries and changes none of those in between. Moving objects
+  // in between is fine; poses are not what the update is about. Batches nest; the world's own
+  // step is never skipped.
+  class QueryBatch {
+   public:
+    explicit QueryBatch(PhysicsWorld* physics);
+    ~QueryBatch();
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+
+   private:
+    PhysicsWorld* physics_;
+  };
+
   // Nearest hit along the ray within max_distance (kUnlimitedDistance for no limit). A zero
   // direction hits nothing.
   bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float max_distance,
@@ -70,6 +86,9 @@ class PhysicsWorld {
  private:
   friend class Collider;
   friend class RigidBody;
+
+  // What every query does first: the update, unless an open batch has made it already.
+  void RefreshForQuery();
 
   struct Native;
   struct Queries;

@@ -235,6 +235,35 @@ TEST_F(QueryTest, MeshHitsGiveTriangleAndTextureCoordinateAndFollowRebuilds) {
   EXPECT_EQ(hit.texture_coord, Vector2());
 }
 
+TEST_F(QueryTest, ABatchBringsTheWorldUpToDateOnceAndTheNextQueryAfterItAgain) {
+  Object& wall = Make("wall", Vector3(5.0f, 0.0f, 10.0f));
+  BoxCollider& box = AddBox(wall, Vector3(2.0f, 2.0f, 2.0f));
+  const Vector3 ahead = Vector3::Forward();
+  RaycastHit hit;
+  {
+    const PhysicsWorld::QueryBatch batch(&physics);
+    EXPECT_FALSE(
+        physics.Raycast(Vector3::Zero(), ahead, hit, 50.0f, kAllLayers, TriggerPolicy::kIgnore));
+    {
+      const PhysicsWorld::QueryBatch nested(&physics);
+      box.size = Vector3(20.0f, 2.0f, 2.0f);
+      EXPECT_FALSE(
+          physics.Raycast(Vector3::Zero(), ahead, hit, 50.0f, kAllLayers, TriggerPolicy::kIgnore))
+          << "inside the batch the first query's world stands";
+    }
+    EXPECT_FALSE(
+        physics.Raycast(Vector3::Zero(), ahead, hit, 50.0f, kAllLayers, TriggerPolicy::kIgnore))
+        << "closing an inner batch does not end the outer one";
+  }
+  EXPECT_TRUE(
+      physics.Raycast(Vector3::Zero(), ahead, hit, 50.0f, kAllLayers, TriggerPolicy::kIgnore))
+      << "the first query after the batch sees the edit";
+  EXPECT_EQ(hit.collider, &box);
+
+  // A world-less batch (no physics) is harmless.
+  const PhysicsWorld::QueryBatch none(nullptr);
+}
+
 TEST_F(QueryTest, CollidersAddedOrMovedAreSeen) {
   RaycastHit hit;
   Object& post = Make("post", Vector3(0.0f, 0.0f, 5.0f));

@@ -203,6 +203,9 @@ struct PhysicsWorld::Native {
   PairFilter filter;
   bool structure_dirty = true;
   bool refilter = false;
+  // Open query batches, and whether the open ones have brought the world up to date already.
+  int query_batches = 0;
+  bool batch_refreshed = false;
   // Colliders that have joined this world so far; the next one's order.
   std::uint64_t joined_colliders = 0;
   std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> pairs;
