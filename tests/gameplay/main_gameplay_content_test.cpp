@@ -65,6 +65,31 @@ class MainGameplayContentTest : public MainGameplayTest {
     }
     return Controller();
   }
+
+  // Mission 1 of map 0 in plane 2, played until play opens: the flown plane's weapons, or null
+  // with a failure naming the link that is missing.
+  WeaponController* PlayShippedWeapons() {
+    Settings::mission = 1;
+    store_.SetInt("vehicle", 2);
+    main_ = PlayContent();
+    if (main_ == nullptr || !MainGameplay::global_go) {
+      ADD_FAILURE() << "the gameplay scene did not open play";
+      return nullptr;
+    }
+    plane_ = main_->CurrentVehicle();
+    if (plane_ == nullptr) {
+      ADD_FAILURE() << "no plane is flown";
+      return nullptr;
+    }
+    auto* weapons = dynamic_cast<WeaponController*>(plane_->weaponController.Get());
+    if (weapons == nullptr) {
+      ADD_FAILURE() << "the flown plane has no weapon controller";
+    }
+    return weapons;
+  }
+
+  MainGameplay* main_ = nullptr;
+  Vehicle* plane_ = nullptr;
 };
 
 TEST_F(MainGameplayContentTest, CampaignMissionOfTheFirstMapOpensPlayWithItsPlane) {
@@ -143,15 +168,10 @@ TEST_F(MainGameplayContentTest, TheFlownPlanesWeaponsAnswerTheScenesButtonsAndSh
   if (!ContentThere(0, 1, 2)) {
     GTEST_SKIP() << "map 0, mission 1 or plane 2 is not in the content yet";
   }
-  Settings::mission = 1;
-  store_.SetInt("vehicle", 2);
-  MainGameplay* main = PlayContent();
-  ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(MainGameplay::global_go);
-  Vehicle* plane = main->CurrentVehicle();
-  ASSERT_NE(plane, nullptr);
-  auto* weapons = dynamic_cast<WeaponController*>(plane->weaponController.Get());
+  WeaponController* weapons = PlayShippedWeapons();
   ASSERT_NE(weapons, nullptr);
+  MainGameplay* main = main_;
+  Vehicle* plane = plane_;
   EXPECT_EQ(weapons->vehicle.Get(), plane);
   EXPECT_EQ(weapons->flightController.Get(), plane->flightController.Get());
   EXPECT_FLOAT_EQ(plane->flightController->enemyMissileDistanceAlert,
@@ -210,15 +230,10 @@ TEST_F(MainGameplayContentTest, ATargetHeldAheadOfTheFlownPlaneIsLockedThroughIt
   if (!ContentThere(0, 1, 2)) {
     GTEST_SKIP() << "map 0, mission 1 or plane 2 is not in the content yet";
   }
-  Settings::mission = 1;
-  store_.SetInt("vehicle", 2);
-  MainGameplay* main = PlayContent();
-  ASSERT_NE(main, nullptr);
-  ASSERT_TRUE(MainGameplay::global_go);
-  Vehicle* plane = main->CurrentVehicle();
-  ASSERT_NE(plane, nullptr);
-  auto* weapons = dynamic_cast<WeaponController*>(plane->weaponController.Get());
+  WeaponController* weapons = PlayShippedWeapons();
   ASSERT_NE(weapons, nullptr);
+  MainGameplay* main = main_;
+  Vehicle* plane = plane_;
   Level* wave = main->level.Get();
   ASSERT_NE(wave, nullptr);
   Object* target = nullptr;

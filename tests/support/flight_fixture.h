@@ -28,6 +28,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/prefs/memory_preference_store.h"
 #include "platform/prefs/preference_store.h"
+#include "support/fake_missile.h"
 #include "support/quiet_radio.h"
 
 namespace kestrel::testing {
@@ -167,16 +168,6 @@ class FakeWeapons : public game::VehicleWeapons {
       record->calls.push_back(call);
     }
   }
-};
-
-class FakeMissile : public game::TrackedMissile {
- public:
-  Vector3 MissilePosition() const override { return position; }
-  bool StoppedTracking() const override { return stopped; }
-  void ClearTarget() override { cleared = true; }
-  Vector3 position;
-  bool stopped = false;
-  bool cleared = false;
 };
 
 class FlightSky {

@@ -15,19 +15,16 @@
 #include "platform/core/world.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
-#include "support/plane_kinds.h"
+#include "shipped_templates_fixture.h"
 #include "weapons/weapon_kinds.h"
 
 namespace kestrel::game {
 namespace {
 
-class ExplosionSoundTest : public ::testing::Test {
+class ExplosionSoundTest : public kestrel::testing::ShippedTemplatesTest {
  protected:
   void SetUp() override {
-    kestrel::testing::RegisterPlaneKinds();
-    RegisterWeaponKinds();
-    Resources::SetRoot(KESTREL_ASSET_DIR);
-    world_.MakeCurrent();
+    ShippedTemplatesTest::SetUp();
     AudioDevice::Open(AudioOutput::kSilent);
     AudioListener::SetPaused(false);
     listener_ = &world_.CreateObject("Ears");
@@ -35,28 +32,26 @@ class ExplosionSoundTest : public ::testing::Test {
   }
   void TearDown() override {
     world_.GetPools().Get(ExplosionVFX::kPool).DespawnAll();
-    Resources::Clear();
+    ShippedTemplatesTest::TearDown();
     AudioDevice::Close();
   }
 
-  // The shipped effect `name` from its pool at `at`.
-  ExplosionVFX& Spawn(const std::string& name, Vector3 at) {
-    std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>("Effects/" + name);
-    held_.push_back(file);
-    Object* copy = file && file->Root() ? world_.GetPools()
-                                              .Get(ExplosionVFX::kPool)
-                                              .Spawn(file->Root(), at, Quaternion::Identity())
-                                        : nullptr;
-    EXPECT_NE(copy, nullptr) << name;
-    return *copy->GetComponent<ExplosionVFX>();
+  // The shipped effect `name` from its pool at `at`; the test stops when it is missing.
+  ExplosionVFX* Spawn(const std::string& name, Vector3 at) {
+    const Object* root = Shipped("Effects/" + name);
+    Object* copy =
+        root != nullptr
+            ? world_.GetPools().Get(ExplosionVFX::kPool).Spawn(root, at, Quaternion::Identity())
+            : nullptr;
+    ExplosionVFX* effect = copy != nullptr ? copy->GetComponent<ExplosionVFX>() : nullptr;
+    EXPECT_NE(effect, nullptr) << name;
+    return effect;
   }
   static bool Playing(const Handle<AudioSource>& sound) {
     return sound.Get() != nullptr && sound.Get()->IsPlaying();
   }
 
-  World world_;
   Object* listener_ = nullptr;
-  std::vector<std::shared_ptr<TemplateFile>> held_;
 };
 
 TEST_F(ExplosionSoundTest, ABlastSoundsNearOrFarByItsDistanceFromTheListener) {
@@ -77,37 +72,41 @@ TEST_F(ExplosionSoundTest, ABlastSoundsNearOrFarByItsDistanceFromTheListener) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.effect << " at " << c.distance << " m");
-    ExplosionVFX& effect = Spawn(
+    ExplosionVFX* effect = Spawn(
         c.effect, listener_->GetTransform().Position() + Vector3(0.6f, 0.0f, 0.8f) * c.distance);
-    EXPECT_EQ(Playing(effect.near_sound), c.near);
-    EXPECT_EQ(Playing(effect.far_sound), c.far);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(Playing(effect->near_sound), c.near);
+    EXPECT_EQ(Playing(effect->far_sound), c.far);
   }
 }
 
 TEST_F(ExplosionSoundTest, AnEffectUsedAgainPicksItsSoundAfresh) {
-  ExplosionVFX& far = Spawn("Explosion1", {0.0f, 0.0f, 1500.0f});
-  ASSERT_TRUE(Playing(far.far_sound));
+  ExplosionVFX* far = Spawn("Explosion1", {0.0f, 0.0f, 1500.0f});
+  ASSERT_NE(far, nullptr);
+  ASSERT_TRUE(Playing(far->far_sound));
   world_.GetPools().Get(ExplosionVFX::kPool).DespawnAll();
-  ExplosionVFX& near = Spawn("Explosion1", {0.0f, 0.0f, 20.0f});
-  ASSERT_EQ(&near, &far) << "the pool hands the same effect out again";
-  EXPECT_TRUE(Playing(near.near_sound));
-  EXPECT_FALSE(Playing(near.far_sound));
+  ExplosionVFX* near = Spawn("Explosion1", {0.0f, 0.0f, 20.0f});
+  ASSERT_EQ(near, far) << "the pool hands the same effect out again";
+  EXPECT_TRUE(Playing(near->near_sound));
+  EXPECT_FALSE(Playing(near->far_sound));
 }
 
 TEST_F(ExplosionSoundTest, WithoutAListenerOrADistanceEveryBlastIsNear) {
   listener_->SetActive(false);
-  ExplosionVFX& unheard = Spawn("Explosion1", {0.0f, 0.0f, 1500.0f});
-  EXPECT_TRUE(Playing(unheard.near_sound));
-  EXPECT_FALSE(Playing(unheard.far_sound));
+  ExplosionVFX* unheard = Spawn("Explosion1", {0.0f, 0.0f, 1500.0f});
+  ASSERT_NE(unheard, nullptr);
+  EXPECT_TRUE(Playing(unheard->near_sound));
+  EXPECT_FALSE(Playing(unheard->far_sound));
 
   listener_->SetActive(true);
-  ExplosionVFX& odd = Spawn("Explosion2", {0.0f, 0.0f, 1500.0f});
-  world_.GetPools().Get(ExplosionVFX::kPool).Despawn(&odd.GetObject());
-  odd.far_distance = std::numeric_limits<float>::quiet_NaN();
-  ExplosionVFX& again = Spawn("Explosion2", {0.0f, 0.0f, 1500.0f});
-  ASSERT_EQ(&again, &odd);
-  EXPECT_TRUE(Playing(again.near_sound));
-  EXPECT_FALSE(Playing(again.far_sound));
+  ExplosionVFX* odd = Spawn("Explosion2", {0.0f, 0.0f, 1500.0f});
+  ASSERT_NE(odd, nullptr);
+  world_.GetPools().Get(ExplosionVFX::kPool).Despawn(&odd->GetObject());
+  odd->far_distance = std::numeric_limits<float>::quiet_NaN();
+  ExplosionVFX* again = Spawn("Explosion2", {0.0f, 0.0f, 1500.0f});
+  ASSERT_EQ(again, odd);
+  EXPECT_TRUE(Playing(again->near_sound));
+  EXPECT_FALSE(Playing(again->far_sound));
 }
 
 }  // namespace

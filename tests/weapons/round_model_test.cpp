@@ -17,28 +17,18 @@
 #include "platform/render/render_system.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
-#include "support/plane_kinds.h"
+#include "shipped_templates_fixture.h"
 #include "weapons/weapon_kinds.h"
 
 namespace kestrel::game {
 namespace {
 
-class RoundModelTest : public ::testing::Test {
+class RoundModelTest : public kestrel::testing::ShippedTemplatesTest {
  protected:
-  void SetUp() override {
-    kestrel::testing::RegisterPlaneKinds();
-    RegisterWeaponKinds();
-    Resources::SetRoot(KESTREL_ASSET_DIR);
-    world_.MakeCurrent();
-  }
-  void TearDown() override { Resources::Clear(); }
-
   // A copy of a shipped template.
   Object* Spawn(const std::string& path, Vector3 at = {}) {
-    std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>(path);
-    held_.push_back(file);
-    return file && file->Root() ? world_.Instantiate(file->Root(), at, Quaternion::Identity())
-                                : nullptr;
+    const Object* root = Shipped(path);
+    return root != nullptr ? world_.Instantiate(root, at, Quaternion::Identity()) : nullptr;
   }
   // A round built with these numbers, as a template's fields would give them.
   RoundModel& Made(RoundModel::Shape shape, float length, float radius) {
@@ -49,9 +39,6 @@ class RoundModelTest : public ::testing::Test {
     model->Build();
     return *model;
   }
-
-  World world_;
-  std::vector<std::shared_ptr<TemplateFile>> held_;
 };
 
 TEST_F(RoundModelTest, EveryShapeIsASoundMeshWithItsGlowApart) {

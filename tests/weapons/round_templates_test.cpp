@@ -15,7 +15,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/resources.h"
 #include "platform/scene/template_file.h"
-#include "support/plane_kinds.h"
+#include "shipped_templates_fixture.h"
 #include "weapons/bullet.h"
 #include "weapons/explosion_vfx.h"
 #include "weapons/flare.h"
@@ -25,27 +25,13 @@
 namespace kestrel::game {
 namespace {
 
-class RoundTemplatesTest : public ::testing::Test {
+class RoundTemplatesTest : public kestrel::testing::ShippedTemplatesTest {
  protected:
-  void SetUp() override {
-    kestrel::testing::RegisterPlaneKinds();
-    RegisterWeaponKinds();
-    Resources::SetRoot(KESTREL_ASSET_DIR);
-    world_.MakeCurrent();
-  }
-  void TearDown() override { Resources::Clear(); }
-
   // A copy spawned from `pool`, as play gets it.
   Object* Spawn(const char* pool, const std::string& path) {
-    if (!Resources::Exists<TemplateFile>(path)) {
-      return nullptr;
-    }
-    std::shared_ptr<TemplateFile> file = Resources::Load<TemplateFile>(path);
-    held_.push_back(file);
-    if (file->Root() == nullptr) {
-      return nullptr;
-    }
-    return world_.GetPools().Get(pool).Spawn(file->Root(), {}, Quaternion::Identity());
+    const Object* root = Shipped(path);
+    return root != nullptr ? world_.GetPools().Get(pool).Spawn(root, {}, Quaternion::Identity())
+                           : nullptr;
   }
 
   static bool Owns(const Object& root, const Component* part) {
@@ -57,9 +43,6 @@ class RoundTemplatesTest : public ::testing::Test {
     }
     return false;
   }
-
-  World world_;
-  std::vector<std::shared_ptr<TemplateFile>> held_;
 };
 
 TEST_F(RoundTemplatesTest, TheMissileCarriesItsTrackingItsTrailAndItsSound) {

@@ -204,7 +204,8 @@ TEST_F(WeaponControllerTest, FreeFlightLocksNothingButTheMissileAlertStillSounds
   EXPECT_FALSE(weapons.tryToLock);
   EXPECT_EQ(weapons.LockedTarget(), nullptr);
 
-  TestTrackedMissile& incoming = AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, 400.0f));
+  kestrel::testing::FakeMissile& incoming =
+      AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, 400.0f));
   Frames(1);
   EXPECT_TRUE(weapons.missileIsNear);
   EXPECT_TRUE(screen_->alert);
@@ -432,9 +433,9 @@ TEST_F(WeaponControllerTest, AFlareSalvoBreaksTheTrackOfOnlyTheTrackingMissilesW
       {"past the radius", {0.0f, 0.0f, -501.0f}, false, false},
       {"near but no longer tracking", {0.0f, 0.0f, -100.0f}, true, false},
   };
-  std::vector<TestTrackedMissile*> missiles;
+  std::vector<kestrel::testing::FakeMissile*> missiles;
   for (const Case& c : cases) {
-    TestTrackedMissile& missile = AddIncoming(kPlanePosition + c.offset);
+    kestrel::testing::FakeMissile& missile = AddIncoming(kPlanePosition + c.offset);
     missile.stopped = c.stopped;
     missiles.push_back(&missile);
   }
@@ -443,7 +444,7 @@ TEST_F(WeaponControllerTest, AFlareSalvoBreaksTheTrackOfOnlyTheTrackingMissilesW
     EXPECT_EQ(missiles[i]->cleared, cases[i].cleared) << cases[i].name;
   }
   // The flares themselves decoy nothing afterwards.
-  TestTrackedMissile& later = AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, -50.0f));
+  kestrel::testing::FakeMissile& later = AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, -50.0f));
   Seconds(2.0);
   EXPECT_FALSE(later.cleared);
 }
@@ -458,7 +459,8 @@ TEST_F(WeaponControllerTest, TheMissileAlertFollowsTheNearestTrackingMissileAndI
   Frames(1);
   EXPECT_FALSE(screen_->alert);
 
-  TestTrackedMissile& missile = AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, 600.0f));
+  kestrel::testing::FakeMissile& missile =
+      AddIncoming(kPlanePosition + Vector3(0.0f, 0.0f, 600.0f));
   Frames(1);
   EXPECT_FALSE(weapons.missileIsNear);
   missile.position = kPlanePosition + Vector3(0.0f, 0.0f, 450.0f);

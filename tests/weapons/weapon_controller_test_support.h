@@ -15,6 +15,7 @@
 #include "aircraft/gameplay_link.h"
 #include "aircraft/vehicle.h"
 #include "cameras/camera_kinds.h"
+#include "support/fake_missile.h"
 #include "support/quiet_radio.h"
 #include "weapons/weapon_controller.h"
 #include "weapons_test_support.h"
@@ -86,16 +87,6 @@ class FakeMarker : public EnemyMarker {
   int frees = 0;
 };
 
-class TestTrackedMissile : public TrackedMissile {
- public:
-  Vector3 MissilePosition() const override { return position; }
-  bool StoppedTracking() const override { return stopped; }
-  void ClearTarget() override { cleared = true; }
-  Vector3 position;
-  bool stopped = false;
-  bool cleared = false;
-};
-
 class WeaponControllerTest : public WeaponsTest {
  protected:
   static constexpr double kFrame = 0.01;
@@ -110,7 +101,7 @@ class WeaponControllerTest : public WeaponsTest {
     ComponentKinds::Register<PilotRadio>("PilotRadio");
     ComponentKinds::Register<FakeWeaponsScreen>("FakeWeaponsScreen");
     ComponentKinds::Register<FakeMarker>("FakeMarker");
-    ComponentKinds::Register<TestTrackedMissile>("TestTrackedMissile");
+    ComponentKinds::Register<kestrel::testing::FakeMissile>("kestrel::testing::FakeMissile");
     Object& controller = *world_.Find(WeaponsGameplayLink::kObjectName);
     plane_gameplay_ = controller.AddComponent<PlaneGameplay>();
     radio_ = controller.AddComponent<PilotRadio>();
@@ -167,8 +158,8 @@ class WeaponControllerTest : public WeaponsTest {
   }
   Object* WaveTarget(size_t index) const { return missile_list_->wave.at(index).Get(); }
 
-  TestTrackedMissile& AddIncoming(Vector3 position) {
-    auto* missile = world_.CreateObject("Incoming").AddComponent<TestTrackedMissile>();
+  kestrel::testing::FakeMissile& AddIncoming(Vector3 position) {
+    auto* missile = world_.CreateObject("Incoming").AddComponent<kestrel::testing::FakeMissile>();
     missile->position = position;
     plane_gameplay_->missiles.push_back(Handle<TrackedMissile>(missile));
     return *missile;

@@ -1,6 +1,8 @@
 #include "platform/render/shader.h"
 
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "platform/core/log.h"
 #include "platform/render/graphics_device.h"
@@ -81,38 +83,34 @@ void main() {
 }
 )";
 
-constexpr const char* kUnlitFragment = R"(
+// A picture times the colour, unlit. "$TEX" stands for the texture property's name: "_MainTex"
+// for the unlit shaders, "_BaseMap" for decals, the name the planes' decal materials are
+// written with.
+constexpr const char* kTexturedUnlitFragment = R"(
 uniform vec4 _Color;
-uniform sampler2D _MainTex;
-uniform vec4 _MainTex_ST;
+uniform sampler2D $TEX;
+uniform vec4 $TEX_ST;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 o_color;
 void main() {
-  vec4 tex = texture(_MainTex, v_uv * _MainTex_ST.xy + _MainTex_ST.zw);
+  vec4 tex = texture($TEX, v_uv * $TEX_ST.xy + $TEX_ST.zw);
   vec4 c = vec4(ToLinear(tex.rgb), tex.a) * _Color * v_color;
   o_color = vec4(ToGamma(c.rgb), c.a);
 }
 )";
 
-// Decals name their picture "_BaseMap", the name the planes' decal materials are written with.
-constexpr const char* kDecalFragment = R"(
-uniform vec4 _Color;
-uniform sampler2D _BaseMap;
-uniform vec4 _BaseMap_ST;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 o_color;
-void main() {
-  vec4 tex = texture(_BaseMap, v_uv * _BaseMap_ST.xy + _BaseMap_ST.zw);
-  vec4 c = vec4(ToLinear(tex.rgb), tex.a) * _Color * v_color;
-  o_color = vec4(ToGamma(c.rgb), c.a);
+std::string TexturedUnlitFragment(std::string_view texture) {
+  constexpr std::string_view kPlaceholder = "$TEX";
+  std::string source = kTexturedUnlitFragment;
+  for (size_t at = source.find(kPlaceholder); at != std::string::npos;
+       at = source.find(kPlaceholder, at + texture.size())) {
+    source.replace(at, kPlaceholder.size(), texture);
+  }
+  return source;
 }
-)";
 
 constexpr const char* kUnlitColorFragment = R"(
 uniform vec4 _Color;
@@ -206,7 +204,7 @@ struct ShaderLibrary {
 
   ShaderLibrary() {
     using T = ShaderPropertyType;
-    auto add = [&](const std::string& name, const char* vs, const char* fs) {
+    auto add = [&](const std::string& name, const char* vs, const std::string& fs) {
       auto s = std::make_shared<Shader>(name, vs, fs);
       shaders[name] = s;
       return s.get();
@@ -221,7 +219,7 @@ struct ShaderLibrary {
     lit->keywords_ = {"_DETAIL_MULX2", "_EMISSION"};
 
     for (const char* name : {"Unlit/Texture", "Unlit/Transparent"}) {
-      Shader* unlit = add(name, kMeshVertex, kUnlitFragment);
+      Shader* unlit = add(name, kMeshVertex, TexturedUnlitFragment("_MainTex"));
       unlit->properties_ = {Prop("_Color", T::kColor, kWhite), Prop("_MainTex", T::kTexture),
                             Prop("_MainTex_ST", T::kVector, kTiling)};
     }
@@ -244,7 +242,7 @@ struct ShaderLibrary {
     sky->depth_write_ = false;
     sky->cull_ = CullMode::kOff;
 
-    Shader* decal = add("Kestrel/Decal", kMeshVertex, kDecalFragment);
+    Shader* decal = add("Kestrel/Decal", kMeshVertex, TexturedUnlitFragment("_BaseMap"));
     decal->properties_ = {Prop("_Color", T::kColor, kWhite), Prop("_BaseMap", T::kTexture),
                           Prop("_BaseMap_ST", T::kVector, kTiling)};
     decal->queue_ = RenderQueue::kDecal;
