@@ -31,6 +31,10 @@ if [ -x scripts/fuzz.sh ]; then
   scripts/fuzz.sh
 fi
 
+echo "== the scripted test pilot's win of map 0's first mission (from the default tests)"
+cat build/test-output/pilot/win_map0_mission0.json
+echo
+
 echo "== content check"
 build/bin/kestrel --check-content
 echo "== headless run"
