@@ -183,9 +183,13 @@ void StepCost(int planes) {
 }  // namespace
 }  // namespace kestrel
 
-int main() {
+// With "fight" as its argument only the battle runs, for profiling it alone.
+int main(int argc, char** argv) {
   kestrel::Log::SetConsole(false);
   kestrel::Battle();
+  if (argc > 1 && std::string(argv[1]) == "fight") {
+    return 0;
+  }
   for (int planes : kestrel::kPlaneCounts) {
     kestrel::StepCost(planes);
   }

@@ -123,7 +123,10 @@ void UiRoot::UpdateTree(Widget& widget, float scaled_dt, float unscaled_dt) {
 
 void UiRoot::UpdateFrame(float scaled_dt, float unscaled_dt) {
   UpdateTree(*this, scaled_dt, unscaled_dt);
-  RemoveDestroyed();
+  if (swept_requests_ != destroy_requests_) {
+    swept_requests_ = destroy_requests_;
+    RemoveDestroyed();
+  }
 }
 
 void UiRoot::NotifyLanguage(Widget& widget) {

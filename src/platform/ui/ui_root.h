@@ -148,6 +148,8 @@ class UiRoot : public Widget {
   const Widget* press_target_ = nullptr;
   WidgetRef selected_;
   WidgetRef hovered_;
+  // The destroy count this tree was last swept at.
+  std::uint64_t swept_requests_ = 0;
   std::unordered_map<std::string, std::function<void()>> methods_;
 };
 

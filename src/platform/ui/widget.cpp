@@ -131,6 +131,7 @@ Widget* Widget::FindDescendant(std::string_view name) {
 }
 
 void Widget::Destroy() {
+  ++destroy_requests_;
   destroying_ = true;
   active_ = false;
 }

@@ -7,6 +7,7 @@
 // hover, drag) go to the widget's own handler and then to its listeners; the root's input
 // routing sends them, and game code may send them too.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -235,6 +236,10 @@ class Widget {
   friend class WidgetRef;
   void AttachChild(std::unique_ptr<Widget> child);
   void RemoveDestroyed();
+
+  // Destroy calls so far, in every tree: a root sweeps its tree only when this has moved since
+  // its last sweep, instead of walking every widget every frame.
+  static inline std::uint64_t destroy_requests_ = 0;
 
   std::string name_;
   Widget* parent_ = nullptr;

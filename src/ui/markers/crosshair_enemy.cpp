@@ -98,7 +98,26 @@ void CrosshairEnemy::OnDestroy() {
 
 Widget* CrosshairEnemy::Part(const char* name) const {
   Widget* marker = widget_.Get();
-  return marker != nullptr ? marker->FindDescendant(name) : nullptr;
+  if (marker != parts_of_) {
+    parts_.clear();
+    parts_of_ = marker;
+  }
+  if (marker == nullptr) {
+    return nullptr;
+  }
+  for (const auto& [known, part] : parts_) {
+    if (known == name) {
+      if (Widget* found = part.Get()) {
+        return found;
+      }
+    }
+  }
+  Widget* found = marker->FindDescendant(name);
+  if (found != nullptr) {
+    std::erase_if(parts_, [name](const auto& entry) { return entry.first == name; });
+    parts_.emplace_back(name, WidgetRef(found));
+  }
+  return found;
 }
 
 Vector2 CrosshairEnemy::LocalPosition() const {

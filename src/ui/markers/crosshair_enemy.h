@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "enemies/enemy.h"
 #include "enemies/enemy_links.h"
@@ -67,6 +69,10 @@ class CrosshairEnemy : public EnemyMarker {
 
   WidgetRef widget_;
   WidgetRef icon_;
+  // The parts found so far under the marker they were found in: a marker's parts are written
+  // every frame, and searching its widgets for each costs more than placing it.
+  mutable std::vector<std::pair<std::string, WidgetRef>> parts_;
+  mutable const Widget* parts_of_ = nullptr;
   std::string nickname_;
   std::string country_;
   bool locked_ = false;

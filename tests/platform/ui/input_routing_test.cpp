@@ -257,6 +257,25 @@ TEST_F(InputRouting, KeyNavigationFollowsLinksAndSubmitClicks) {
   EXPECT_EQ(root->Selected(), front);
 }
 
+TEST_F(InputRouting, EachTreeLetsGoOfItsDestroyedWidgetsWhateverTheOtherTreesSwept) {
+  std::unique_ptr<UiRoot> other = test::MakeRoot();
+  Button& gone_here = root->Add<Button>("GoneHere");
+  Button& gone_there = other->Add<Button>("GoneThere");
+  const size_t here = root->Children().size();
+  const size_t there = other->Children().size();
+  gone_here.Destroy();
+  gone_there.Destroy();
+  // The other tree sweeps first; this one must still see that a widget of its own went.
+  other->UpdateFrame(0.0f, 0.0f);
+  EXPECT_EQ(other->Children().size(), there - 1);
+  root->UpdateFrame(0.0f, 0.0f);
+  EXPECT_EQ(root->Children().size(), here - 1);
+  EXPECT_EQ(root->FindDescendant("GoneHere"), nullptr);
+  // With nothing destroyed since, the trees keep what they have.
+  root->UpdateFrame(0.0f, 0.0f);
+  EXPECT_EQ(root->Children().size(), here - 1);
+}
+
 TEST_F(InputRouting, TypingReachesTheSelectedTextInput) {
   TextInput& field = root->Add<TextInput>("Field");
   std::vector<std::string> changes;
