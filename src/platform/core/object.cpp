@@ -120,6 +120,7 @@ void Object::SetParent(Object* parent, bool keep_world_pose) {
     }
   }
   transform_.MarkMoved();
+  Transform::scale_epoch_.fetch_add(1, std::memory_order_relaxed);
 
   if (keep_world_pose) {
     transform_.SetPose(world_position, world_rotation);

@@ -77,6 +77,7 @@ void Transform::SetLocalRotation(const Quaternion& rotation) {
 
 void Transform::SetLocalScale(Vector3 scale) {
   local_scale_ = scale;
+  scale_epoch_.fetch_add(1, std::memory_order_relaxed);
   MarkMoved();
 }
 

@@ -4,6 +4,7 @@
 // degrees, applied z, then x, then y, and read back in [0, 360). Every call is total: a zero scale
 // or a degenerate look direction gives a usable pose, never NaN.
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/math/matrix4x4.h"
@@ -53,6 +54,9 @@ class Transform {
   // Changes whenever the local pose, the local scale or the parent changes, so that something
   // that depends only on the chain of local poses up to an ancestor can tell it is unchanged.
   std::uint64_t LocalStamp() const { return local_stamp_; }
+  // Moves on whenever any transform's local scale or any object's parent changes, so that
+  // something that depends only on scales up a chain can tell that none of them changed.
+  static std::uint64_t ScaleEpoch() { return scale_epoch_.load(std::memory_order_relaxed); }
 
   const Matrix4x4& LocalToWorld() const;
   // The inverse of LocalToWorld (zero for a singular one), cached like it.
@@ -100,6 +104,7 @@ class Transform {
   mutable bool inverse_stale_ = false;
   mutable bool invertible_ = true;
   std::uint64_t local_stamp_ = 0;
+  static inline std::atomic<std::uint64_t> scale_epoch_{0};
 };
 
 }  // namespace kestrel

@@ -333,7 +333,11 @@ void PhysicsWorld::Native::Attach(Collider& collider) {
 void PhysicsWorld::Native::RefreshCollider(Collider& collider, bool resolve_all) {
   ColliderNative& native = *collider.native_;
   const Object& object = collider.GetObject();
-  const Vector3 scale = Abs(ChainScale(object));
+  // No scale or parent anywhere changed since this collider's scale was last read: it stands.
+  const std::uint64_t epoch = Transform::ScaleEpoch();
+  const bool scale_current = native.built && native.scale_epoch == epoch;
+  const Vector3 scale = scale_current ? native.built_scale : Abs(ChainScale(object));
+  native.scale_epoch = epoch;
   const bool shape_changed =
       !native.built || collider.ShapeParameters() != native.built_parameters ||
       !(scale == native.built_scale) || !(collider.center == native.built_center) ||

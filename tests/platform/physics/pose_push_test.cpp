@@ -217,6 +217,13 @@ TEST_F(PosePushTest, AShapeIsSizedByEveryScaleAboveItAndFollowsARescale) {
   base.GetTransform().SetLocalScale(Vector3(4.0f, 4.0f, 4.0f));
   Steps(1);
   EXPECT_NEAR(top(), 3.0f, 1e-3f);
+  // Hung under another holder without keeping its world pose, it takes that holder's scale,
+  // seen by the very next query.
+  Object& plain = Make("plain", Vector3(0.0f, 0.0f, 0.0f));
+  arm.SetParent(&plain, false);
+  EXPECT_NEAR(top(), 0.75f, 1e-3f) << "half a metre times 1.5";
+  arm.GetTransform().SetLocalScale(Vector3(1.0f, 3.0f, 1.0f));
+  EXPECT_NEAR(top(), 1.5f, 1e-3f);
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ struct ColliderNative {
   bool built = false;
   std::array<float, 6> built_parameters{};
   Vector3 built_scale;
+  // The scale epoch built_scale was last known current at.
+  std::uint64_t scale_epoch = 0;
   Vector3 built_center;
   int built_revision = -1;
   bool built_trigger = false;
