@@ -205,15 +205,14 @@ std::optional<WeaponController::AimRay> WeaponController::CrosshairRay() const {
   return AimRay{ray.origin, ray.direction};
 }
 
-std::optional<Vector3> WeaponController::CrosshairAimPoint() const {
-  const std::optional<AimRay> ray = CrosshairRay();
+std::optional<Vector3> WeaponController::AimPointAlong(const AimRay& ray) const {
   PhysicsWorld* physics = PhysicsWorld::Of(GetWorld());
-  if (!ray || physics == nullptr) {
+  if (physics == nullptr) {
     return std::nullopt;
   }
   RaycastHit hit;
   // Trigger volumes (borders, pick-ups) never stop the aim.
-  if (!physics->Raycast(ray->origin, ray->direction, hit, kAimRange, hitLayers,
+  if (!physics->Raycast(ray.origin, ray.direction, hit, kAimRange, hitLayers,
                         TriggerPolicy::kIgnore)) {
     return std::nullopt;
   }
@@ -227,12 +226,10 @@ void WeaponController::FireBullet(float now) {
     return;
   }
   Transform& aim = muzzle->GetTransform();
-  if (const std::optional<Vector3> point = CrosshairAimPoint()) {
-    if ((*point - aim.Position()).SqrMagnitude() > 0.0f) {
-      aim.LookAt(*point);
-    }
-  } else if (const std::optional<AimRay> ray = CrosshairRay()) {
-    aim.LookAt(aim.Position() + ray->direction);
+  // At what the crosshair's line meets, or along the line in open sky. LookAt leaves the muzzle
+  // as it is when the point is the muzzle itself.
+  if (const std::optional<AimRay> ray = CrosshairRay()) {
+    aim.LookAt(AimPointAlong(*ray).value_or(aim.Position() + ray->direction));
   }
   Pool& pool = world.GetPools().Get(kPool);
   Object* round = pool.Spawn(kBulletTemplate, aim.Position(), aim.Rotation());
@@ -305,7 +302,8 @@ void WeaponController::FireMissile() {
       room->FireMissile(*enemy, power);
     }
   } else {
-    const std::optional<Vector3> point = CrosshairAimPoint();
+    const std::optional<AimRay> ray = CrosshairRay();
+    const std::optional<Vector3> point = ray ? AimPointAlong(*ray) : std::nullopt;
     launch.nothing_to_hit = !point.has_value();
     launch.no_target_point = point.value_or(Vector3::Zero());
     missile->Initiate(launch);

@@ -146,8 +146,8 @@ class WeaponController : public VehicleWeapons {
   void FireBullet(float now);
   // The line from the game camera through the crosshair; empty without a camera or crosshair.
   std::optional<AimRay> CrosshairRay() const;
-  // The nearest hit of the crosshair's line on `hitLayers`.
-  std::optional<Vector3> CrosshairAimPoint() const;
+  // The nearest hit of that line on `hitLayers`.
+  std::optional<Vector3> AimPointAlong(const AimRay& ray) const;
   void LockStep(float now);
   LockView CurrentLockView() const;
   LockSubject SubjectAt(std::span<const ObjectHandle> enemies, int index) const;
