@@ -14,6 +14,7 @@
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/flight_interface_kinds.h"
 #include "ui/markers/marker_kinds.h"
+#include "ui/menu/menu_kinds.h"
 #include "ui/widgets/widget_kinds.h"
 #include "weapons/weapon_kinds.h"
 
@@ -36,6 +37,7 @@ void RegisterAllKinds() {
   game::RegisterWidgetKinds();
   game::RegisterFlightInterfaceKinds();
   game::RegisterMarkerKinds();
+  game::RegisterMenuKinds();
 }
 
 }  // namespace kestrel::app

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/scene/resources.h"
 #include "platform/scene/scene_description.h"
 #include "platform/ui/button.h"
 #include "platform/ui/grid_layout.h"
@@ -26,7 +27,10 @@ using Json = nlohmann::json;
 
 constexpr const char* kWidgetKinds[] = {"UiPanel",      "UiLabel",  "UiSprite",      "UiTexture",
                                         "UiButton",     "UiSlider", "UiProgressBar", "UiTextInput",
-                                        "UiScrollView", "UiGrid",   "UiWidget"};
+                                        "UiScrollView", "UiGrid",   "UiWidget",      "UiInclude"};
+
+// Deep enough for panels inside screens inside menus; deeper means a file includes itself.
+constexpr int kMaxIncludeDepth = 8;
 
 bool IsWidgetKind(const std::string& kind) {
   for (const char* known : kWidgetKinds) {
@@ -152,7 +156,7 @@ struct PendingLink {
 
 class Builder {
  public:
-  explicit Builder(const SceneDescription& scene) : scene_(scene) {}
+  explicit Builder(const SceneDescription& scene, int depth = 0) : scene_(scene), depth_(depth) {}
 
   std::unique_ptr<Widget> MakeWidget(const ObjectDescription& object, const std::string& kind) {
     if (kind == "UiPanel")
@@ -447,15 +451,46 @@ class Builder {
       Widget& widget = *made;
       into->AddChild(std::move(made));
       ApplyObject(child, widget);
+      std::string include;
       if (component != nullptr) {
         FieldReader fields(scene_, child, *component);
         ApplyKind(fields, kind, widget);
+        if (kind == "UiInclude") {
+          fields.String("layout", [&](const std::string& v) { include = v; });
+        }
       }
       BuildChildren(child, widget);
+      if (!include.empty()) {
+        Include(child, include, widget);
+      }
     }
     if (auto* grid = dynamic_cast<GridLayout*>(&parent)) {
       grid->Reposition();
     }
+  }
+
+  // The included file's root objects become the include's last children; its ids (navigation
+  // links) resolve within that file only.
+  void Include(const ObjectDescription& object, const std::string& layout, Widget& into) {
+    if (depth_ >= kMaxIncludeDepth) {
+      Log::Error("[UI] {0}: object \"{1}\": includes nest deeper than {2}; \"{3}\" is skipped",
+                 scene_.file, object.path, kMaxIncludeDepth, layout);
+      return;
+    }
+    const std::optional<std::filesystem::path> file = Resources::Resolve(layout, ".ui.json");
+    if (!file) {
+      return;
+    }
+    SceneParseResult parsed = ReadSceneDescription(layout + ".ui.json", *file);
+    if (!parsed.Ok()) {
+      for (const ContentError& error : parsed.errors) {
+        Log::Error("[UI] {0}: object \"{1}\": {2}", scene_.file, object.path, error.Text());
+      }
+      return;
+    }
+    Builder included(parsed.description, depth_ + 1);
+    included.BuildChildren(parsed.description.objects, into);
+    included.ResolveLinks();
   }
 
   void ResolveLinks() {
@@ -471,6 +506,7 @@ class Builder {
   }
 
   const SceneDescription& scene_;
+  int depth_;
   std::unordered_map<std::string, Widget*> by_id_;
   std::vector<PendingLink> links_;
 };

@@ -24,6 +24,9 @@
 //   UiTextInput   the label fields, value, placeholder_key, limit
 //   UiScrollView  move_x, move_y (children go into its content)
 //   UiGrid        cell_size [w, h], per_line, vertical
+//   UiInclude     layout: an interface file by resource path ("scenes/menu/Panel_Settings" reads
+//                 scenes/menu/Panel_Settings.ui.json) whose root objects are built as this
+//                 widget's last children, so one screen can be written as several files
 // Every problem is logged with the file, the object's path and the field, and skipped: the rest
 // of the interface still builds.
 

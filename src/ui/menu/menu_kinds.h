@@ -1,0 +1,9 @@
+#pragma once
+// Registers the component kinds of start-up, loading and the main menu, so that scenes can name
+// them. Idempotent.
+
+namespace kestrel::game {
+
+void RegisterMenuKinds();
+
+}  // namespace kestrel::game
