@@ -116,8 +116,30 @@ void UIManager::Bind(UiRoot* root, UiRenderer* drawing) {
       UpdateMobileControlsScheme();
     });
   }
+  BindLevelBar(containerLevelAnim, kResultPanelNames[0]);
+  BindLevelBar(mp_containerLevelAnim, kResultPanelNames[2]);
   ShowSpeedUnit();
   ShowLoadingPicture(drawing);
+}
+
+void UIManager::BindLevelBar(Handle<ContainerLevelAnim>& bar, std::string_view panel) {
+  Widget* holder = Find(panel);
+  Widget* widget = holder != nullptr ? holder->FindDescendant("containerLevelAnim") : nullptr;
+  if (widget == nullptr) {
+    return;
+  }
+  if (!bar) {
+    bar = Handle<ContainerLevelAnim>(GetObject().AddComponent<ContainerLevelAnim>());
+  }
+  if (ContainerLevelAnim* anim = bar.Get(); anim != nullptr && !anim->Attached()) {
+    anim->Attach(*widget);
+  }
+}
+
+void UIManager::AwardExperience(int xp) {
+  if (ContainerLevelAnim* bar = containerLevelAnim.Get()) {
+    bar->Init(xp);
+  }
 }
 
 void UIManager::ShowLoadingPicture(UiRenderer* drawing) {
@@ -573,6 +595,11 @@ void UIManager::StartResultFade(float duration, std::function<void()> behind_cov
       work();
     }
     result_panels_[static_cast<int>(which)].Show(false);
+    if (which == ResultPanel::kJobCompleteMultiplayer) {
+      if (ContainerLevelAnim* bar = mp_containerLevelAnim.Get()) {
+        bar->Init(kBattleExperience);
+      }
+    }
     if (which == ResultPanel::kJobFailed) {
       Focus(Find("btn_restart"));
     }

@@ -33,6 +33,7 @@
 #include "platform/ui/ui_root.h"
 #include "platform/ui/ui_screen_component.h"
 #include "ui/flight/battle_scores_link.h"
+#include "ui/flight/container_level_anim.h"
 #include "ui/flight/flight_figures_link.h"
 #include "ui/flight/fly_panel.h"
 #include "ui/flight/gameplay_interface.h"
@@ -55,6 +56,7 @@ class UIManager : public GameplayInterface {
   static constexpr int kLastMissionOfMap = 9;
   static constexpr int kLastTutorialStepBeforeEnd = 10;
   static constexpr int kTipCount = 5;
+  static constexpr int kBattleExperience = 3500;
   // The interface texture id the loading picture is registered under.
   static constexpr int kLoadingPictureTexture = 40;
 
@@ -69,6 +71,10 @@ class UIManager : public GameplayInterface {
   ObjectHandle uiHUD_gameobject;
   // The screen whose interface this manager drives; looked up on the own object when empty.
   Handle<UiScreenComponent> screen;
+  // The experience bars of the complete and the battle result panel; when empty, binding adds
+  // one to this object for each panel's "containerLevelAnim" widget.
+  Handle<ContainerLevelAnim> containerLevelAnim;
+  Handle<ContainerLevelAnim> mp_containerLevelAnim;
 
   bool kmh = true;
   bool updateSliderThrottle = true;
@@ -114,6 +120,7 @@ class UIManager : public GameplayInterface {
   void FadeInAndOutMultiplayer(float duration, std::function<void()> behind_cover) override;
   void BlackToTransparent() override;
   void Show250Container() override;
+  void AwardExperience(int xp) override;
   void FocusWidget(std::string_view widget) override;
   void SetText(std::string_view widget, const std::string& text) override;
   void SetShown(std::string_view widget, bool shown) override;
@@ -158,6 +165,7 @@ class UIManager : public GameplayInterface {
   void StartResultFade(float duration, std::function<void()> behind_cover, ResultPanel panel);
   void StartLoadingPictureFade();
   void ShowInstrumentDisplay(bool on) const;
+  void BindLevelBar(Handle<ContainerLevelAnim>& bar, std::string_view panel);
 
   WidgetRef root_;
   // The widgets found by name so far: the read-outs are written every frame, and walking the
