@@ -215,7 +215,37 @@ void UiRoot::BuildDrawList(UiDrawList& list) const {
     context.scissor = ScissorFor(*widget);
     if (context.alpha > 0.0f) {
       widget->Draw(context);
+      if (widget == FocusMarked()) {
+        DrawFocusOutline(context, *widget);
+      }
     }
+  }
+}
+
+const Widget* UiRoot::FocusMarked() const {
+  const Widget* selected = selected_.Get();
+  if (!focus_by_keys_ || selected == nullptr || !selected->Navigable() || !selected->Shown()) {
+    return nullptr;
+  }
+  return selected;
+}
+
+void UiRoot::DrawFocusOutline(const UiDrawContext& context, const Widget& widget) const {
+  // The thickness is kept in pixels: turned into the widget's own units along each axis.
+  const auto units = [&](Vector2 axis) {
+    const float pixels = context.local_to_pixels.ApplyVector(axis).Length();
+    return pixels > 1e-6f ? focus_outline_pixels / pixels : 0.0f;
+  };
+  const float tx = units({1.0f, 0.0f});
+  const float ty = units({0.0f, 1.0f});
+  const UiRect r = widget.LocalRect();
+  const UiRect uv{0.0f, 0.0f, 1.0f, 1.0f};
+  const UiRect sides[4] = {{r.x - tx, r.y - ty, r.w + 2.0f * tx, ty},
+                           {r.x - tx, r.y + r.h, r.w + 2.0f * tx, ty},
+                           {r.x - tx, r.y, tx, r.h},
+                           {r.x + r.w, r.y, tx, r.h}};
+  for (const UiRect& side : sides) {
+    context.Quad(side, uv, focus_outline_color, kUiWhiteTexture);
   }
 }
 
@@ -253,6 +283,7 @@ void UiRoot::PointerDown(int pointer, Vector2 pixel) {
   }
   if (hit != nullptr) {
     selected_ = WidgetRef(hit);
+    focus_by_keys_ = false;
     press_target_ = hit;
     hit->SendPress(true);
     press_target_ = nullptr;
@@ -349,6 +380,7 @@ void UiRoot::SetHovered(Widget* widget) {
 void UiRoot::SetFocus(Widget* widget) {
   SetHovered(widget);
   selected_ = WidgetRef(widget);
+  focus_by_keys_ = widget != nullptr;
 }
 
 void UiRoot::ClearFocus() {
@@ -388,9 +420,54 @@ void UiRoot::Navigate(NavigationDirection direction) {
       break;
   }
   Widget* next = link->Get();
-  if (next != nullptr && next->Shown() && next->Root() == this) {
+  if (next == nullptr || !next->Shown() || next->Root() != this) {
+    next = NearestNavigable(*current, direction);
+  }
+  if (next != nullptr) {
     SetFocus(next);
   }
+}
+
+Widget* UiRoot::NearestNavigable(const Widget& from, NavigationDirection direction) const {
+  Vector2 way{0.0f, 1.0f};
+  switch (direction) {
+    case NavigationDirection::kUp:
+      break;
+    case NavigationDirection::kDown:
+      way = {0.0f, -1.0f};
+      break;
+    case NavigationDirection::kLeft:
+      way = {-1.0f, 0.0f};
+      break;
+    case NavigationDirection::kRight:
+      way = {1.0f, 0.0f};
+      break;
+  }
+  const auto centre = [](const Widget& widget) {
+    const UiRect r = widget.LocalRect();
+    return widget.LocalToInterface({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
+  };
+  const Vector2 start = centre(from);
+  Widget* best = nullptr;
+  float best_score = 0.0f;
+  for (const Widget* widget : DrawOrder()) {
+    if (widget == &from || !widget->Navigable()) {
+      continue;
+    }
+    const Vector2 offset = centre(*widget) - start;
+    const float along = offset.x * way.x + offset.y * way.y;
+    const float across = std::fabs(offset.x * way.y - offset.y * way.x);
+    // Only what lies ahead within 45 degrees either side; straight ahead beats off to one side.
+    if (!(along > 0.5f) || across > along) {
+      continue;
+    }
+    const float score = along + 2.0f * across;
+    if (best == nullptr || score < best_score) {
+      best = const_cast<Widget*>(widget);
+      best_score = score;
+    }
+  }
+  return best;
 }
 
 void UiRoot::Submit() {

@@ -5,6 +5,10 @@
 // widgets, keeps the focus (the selected and the hovered widget), walks the tree each frame
 // (tweens, springs), and turns the tree into a draw list in depth order.
 //
+// Focus is always visible to a key or pad player: while focus was last placed by navigation or
+// by code (not by a touch or a click), the selected navigable widget is drawn with an outline
+// right after itself, so the player always sees what Submit will click.
+//
 // Input rules: only widgets with a hit area take pointer input and the topmost under the
 // pointer wins (covers without a hit area never block); the release and every drag go to the
 // widget that was pressed, and a click happens when the release is over it; each pointer id is
@@ -94,8 +98,10 @@ class UiRoot : public Widget {
   // press sent from code is told apart from one with a place on the screen.
   const Widget* PointerPressTarget() const { return press_target_; }
   int PressedPointerCount() const { return static_cast<int>(pointers_.size()); }
-  // Follows the selected widget's navigation link; with nothing navigable selected, focuses the
-  // first navigable shown widget in tree order.
+  // Follows the selected widget's navigation link; where it has none that way (or the linked
+  // widget is hidden), the nearest shown navigable widget ahead within 45 degrees takes the
+  // focus. With nothing navigable selected, focuses the first navigable shown widget in draw
+  // order.
   void Navigate(NavigationDirection direction);
   // Clicks the selected widget.
   void Submit();
@@ -108,6 +114,11 @@ class UiRoot : public Widget {
   Widget* Hovered() const { return hovered_.Get(); }
   // Hovers, then selects `widget`; null clears the focus.
   void SetFocus(Widget* widget);
+  // The widget drawn with the focus outline now, or null (see the top of this file).
+  const Widget* FocusMarked() const;
+  Color focus_outline_color{1.0f, 0.78f, 0.15f, 1.0f};
+  // Thickness in screen pixels, whatever the widget's scale.
+  float focus_outline_pixels = 3.0f;
   // Clears the focus and forgets every pressed pointer.
   void ClearFocus();
 
@@ -129,6 +140,8 @@ class UiRoot : public Widget {
   };
 
   void SetHovered(Widget* widget);
+  Widget* NearestNavigable(const Widget& from, NavigationDirection direction) const;
+  void DrawFocusOutline(const UiDrawContext& context, const Widget& widget) const;
   void CollectShown(const Widget& widget, std::vector<const Widget*>& out) const;
   bool InsideClipping(const Widget& widget, Vector2 point) const;
   UiScissor ScissorFor(const Widget& widget) const;
@@ -148,6 +161,8 @@ class UiRoot : public Widget {
   const Widget* press_target_ = nullptr;
   WidgetRef selected_;
   WidgetRef hovered_;
+  // The focus was placed by navigation or code rather than by a pointer press.
+  bool focus_by_keys_ = false;
   // The destroy count this tree was last swept at.
   std::uint64_t swept_requests_ = 0;
   std::unordered_map<std::string, std::function<void()>> methods_;

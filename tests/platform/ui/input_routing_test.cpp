@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,102 @@ TEST_F(InputRouting, KeyNavigationFollowsLinksAndSubmitClicks) {
   root->UpdateFrame(0.0f, 0.0f);
   root->Navigate(NavigationDirection::kDown);
   EXPECT_EQ(root->Selected(), front);
+}
+
+// A menu whose buttons carry no links is still walked by the keys: the nearest button ahead
+// within 45 degrees takes the focus, straight ahead before off to one side.
+TEST_F(InputRouting, KeysWithoutALinkGoToTheNearestButtonAhead) {
+  back->SetActive(false);
+  front->SetLocalPosition({0.0f, 0.0f});
+  struct Place {
+    const char* name;
+    Vector2 at;
+  };
+  for (const Place& place : {Place{"Up", {0.0f, 300.0f}}, Place{"UpRightFar", {200.0f, 250.0f}},
+                             Place{"Right", {400.0f, 40.0f}}, Place{"Diagonal", {-300.0f, -310.0f}},
+                             Place{"Down", {20.0f, -600.0f}}}) {
+    root->Add<Button>(place.name).SetLocalPosition(place.at);
+  }
+  struct Case {
+    NavigationDirection way;
+    const char* expected;
+  };
+  for (const Case& c :
+       {Case{NavigationDirection::kUp, "Up"}, Case{NavigationDirection::kRight, "Right"},
+        Case{NavigationDirection::kDown, "Down"}, Case{NavigationDirection::kLeft, "Front"}}) {
+    SCOPED_TRACE(c.expected);
+    root->SetFocus(front);
+    root->Navigate(c.way);
+    EXPECT_EQ(root->Selected(), root->FindChild(c.expected));
+  }
+  // A link wins over the geometry.
+  front->Navigation().up = root->FindChild("UpRightFar");
+  root->SetFocus(front);
+  root->Navigate(NavigationDirection::kUp);
+  EXPECT_EQ(root->Selected(), root->FindChild("UpRightFar"));
+}
+
+// The white quads drawn in the focus colour, as pixel boxes.
+std::vector<UiRect> OutlineQuads(const UiRoot& root) {
+  UiDrawList list;
+  root.BuildDrawList(list);
+  std::vector<UiRect> quads;
+  const auto& vertices = list.Vertices();
+  for (size_t i = 0; i + 3 < vertices.size(); ++i) {
+    bool all = true;
+    for (size_t k = i; k < i + 4; ++k) {
+      all = all && vertices[k].color == root.focus_outline_color;
+    }
+    if (all) {
+      float left = vertices[i].x;
+      float right = left;
+      float top = vertices[i].y;
+      float bottom = top;
+      for (size_t k = i; k < i + 4; ++k) {
+        left = std::fmin(left, vertices[k].x);
+        right = std::fmax(right, vertices[k].x);
+        top = std::fmin(top, vertices[k].y);
+        bottom = std::fmax(bottom, vertices[k].y);
+      }
+      quads.push_back({left, top, right - left, bottom - top});
+      i += 3;
+    }
+  }
+  return quads;
+}
+
+// Key focus is always marked by an outline around the focused button, just outside it and of the
+// same pixel thickness at any scale; a touch takes the mark away until the keys move again.
+TEST_F(InputRouting, KeyFocusIsOutlinedAndATouchRemovesTheOutline) {
+  EXPECT_TRUE(OutlineQuads(*root).empty());
+  front->SetScale({2.0f, 2.0f});
+  root->SetFocus(front);
+  EXPECT_EQ(root->FocusMarked(), front);
+  EXPECT_EQ(front->GetColor(), front->hover_color);
+  std::vector<UiRect> quads = OutlineQuads(*root);
+  ASSERT_EQ(quads.size(), 4u);
+  // The button covers pixels 760..1160 across and 340..740 down at scale 2.
+  float left = 1e9f;
+  float right = -1e9f;
+  for (const UiRect& quad : quads) {
+    EXPECT_NEAR(std::fmin(quad.w, quad.h), root->focus_outline_pixels, 1e-3f);
+    left = std::fmin(left, quad.x);
+    right = std::fmax(right, quad.x + quad.w);
+  }
+  EXPECT_NEAR(left, 760.0f - root->focus_outline_pixels, 1e-3f);
+  EXPECT_NEAR(right, 1160.0f + root->focus_outline_pixels, 1e-3f);
+
+  Tap(0, 0.0f, 0.0f);
+  EXPECT_EQ(root->Selected(), front);
+  EXPECT_TRUE(OutlineQuads(*root).empty());
+  back->Navigation().down = front;
+  front->Navigation().up = back;
+  root->Navigate(NavigationDirection::kUp);
+  EXPECT_EQ(root->FocusMarked(), back);
+  EXPECT_EQ(OutlineQuads(*root).size(), 4u);
+  // A hidden focused widget is not marked.
+  back->SetActive(false);
+  EXPECT_EQ(root->FocusMarked(), nullptr);
 }
 
 TEST_F(InputRouting, EachTreeLetsGoOfItsDestroyedWidgetsWhateverTheOtherTreesSwept) {
