@@ -53,6 +53,11 @@ void Complete(UIManager& ui) {
   ui.SetText("val_total_credits", "+4500");
   ui.SetText("val_total_coins", "2");
   ui.ShowJobCompletePanel();
+  // A pilot a quarter into level 2.
+  Settings::SetTotalXP(12500);
+  if (ContainerLevelAnim* bar = ui.containerLevelAnim.Get()) {
+    bar->UpdateUIInstant();
+  }
 }
 void Failed(UIManager& ui) {
   ui.MainPanelsVisibility(false);
