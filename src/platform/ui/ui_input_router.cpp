@@ -1,5 +1,8 @@
 #include "platform/ui/ui_input_router.h"
 
+#include <algorithm>
+
+#include "platform/device/safe_area.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_root.h"
 
@@ -12,6 +15,12 @@ void RouteInput(const Input& input, UiRoot& root) {
     root.SetScreenSize(screen);
     root.UpdateAllAnchors();
   }
+  const SafeAreaInsets insets = CurrentSafeAreaInsets();
+  const Vector2 size = root.ScreenSize();
+  const float left = std::min(insets.left, size.x);
+  const float top = std::min(insets.top, size.y);
+  root.SetSafeArea({left, top, std::max(0.0f, size.x - left - insets.right),
+                    std::max(0.0f, size.y - top - insets.bottom)});
   auto to_pixels = [&](Vector2 position) { return Vector2{position.x, screen.y - position.y}; };
 
   for (const Touch& touch : input.Touches()) {

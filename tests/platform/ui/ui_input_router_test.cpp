@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/device/safe_area.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "ui_test_support.h"
@@ -81,6 +82,31 @@ TEST_F(InputRouter, KeysAndPadNavigateAndSubmit) {
   input.SetScreenSize(1280, 720);
   Frame();
   EXPECT_EQ(root->ScreenSize(), (Vector2{1280.0f, 720.0f}));
+}
+
+// The platform's insets become the root's safe area, also after a resize; insets larger than the
+// screen leave an empty area rather than a negative one.
+TEST_F(InputRouter, TheSafeAreaIsTheScreenLessThePlatformsInsets) {
+  Frame();
+  EXPECT_EQ(root->SafeArea(), (UiRect{0.0f, 0.0f, 1920.0f, 1080.0f}));
+  struct Case {
+    int width;
+    int height;
+    SafeAreaInsets insets;
+    UiRect area;
+  };
+  const Case cases[] = {
+      {2400, 1080, {100.0f, 0.0f, 100.0f, 40.0f}, {100.0f, 0.0f, 2200.0f, 1040.0f}},
+      {1080, 2400, {0.0f, 90.0f, 0.0f, 30.0f}, {0.0f, 90.0f, 1080.0f, 2280.0f}},
+      {800, 600, {900.0f, 0.0f, 50.0f, 0.0f}, {800.0f, 0.0f, 0.0f, 600.0f}},
+  };
+  for (const Case& c : cases) {
+    SetSafeAreaInsetsOverride(c.insets);
+    input.SetScreenSize(c.width, c.height);
+    Frame();
+    EXPECT_EQ(root->SafeArea(), c.area) << c.width << " x " << c.height;
+  }
+  SetSafeAreaInsetsOverride(std::nullopt);
 }
 
 }  // namespace
