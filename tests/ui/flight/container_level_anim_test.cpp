@@ -154,6 +154,13 @@ TEST_F(LevelBarTest, AnAwardCutShortIsStoredOnce) {
   Bar().SetEnabled(true);
   Run(0.05f);
   EXPECT_EQ(Settings::GetTotalXP(), 12500);
+
+  // Leaving the scene mid-run (the bar's object goes) stores it too.
+  Bar().Init(4500);
+  Bar().Step(0.05f);
+  sky_.world.Destroy(&Bar().GetObject());
+  sky_.Frames(1);
+  EXPECT_EQ(Settings::GetTotalXP(), 17000);
 }
 
 TEST_F(LevelBarTest, TheBattleEndFadeAwardsTheBattleExperienceOnItsOwnBar) {
