@@ -126,12 +126,14 @@ def map_panel():
         tiles.append(button("btn_map%d" % m, (200, 230), (x, 72), navigation=nav,
                             id="btn_map%d" % m, children=parts))
 
+    # The tinted plate is a sibling under its transparent button, so that the plates' parent is
+    # the whole picker row, which the menu hides in the campaign.
     def picker(name, sprite_name, click, key, x, nav):
-        return button(name, (136, 54), (x, -14), click=click, normal=[0.07, 0.11, 0.18, 1],
-                      hover=[0.9, 0.93, 1, 1], pressed=[0.5, 0.55, 0.62, 1], navigation=nav,
-                      id=name, children=[
-                          sprite(sprite_name, (128, 46), (0, 0), [0.55, 0.62, 0.70, 1]),
-                          label(name + "_text", (128, 46), (0, 0), 20, key=key, color=INK)])
+        return [sprite(sprite_name, (136, 54), (x, -14), [0.55, 0.62, 0.70, 1]),
+                button(name, (136, 54), (x, -14), click=click, normal=[1, 1, 1, 0],
+                       hover=[1, 1, 1, 0.28], pressed=[0, 0, 0, 0.2], navigation=nav, id=name,
+                       children=[label(name + "_text", (128, 46), (0, 0), 20, key=key,
+                                       color=INK)])]
 
     time_x = [-330, -186, -42]
     pickers = obj("container_map_pickers", "UiPanel", {"size": [860, 108], "background": PANEL},
@@ -153,7 +155,8 @@ def map_panel():
         picker("btn_map_weather_rain", "map_weather_rain", "SetWeatherMap_Rain", "map_rain", 260,
                {"up": "btn_map3", "left": "btn_map_time_night", "down": "btn_start_map"}),
     ]
-    pickers["children"] += picker_buttons
+    for parts in picker_buttons:
+        pickers["children"] += parts
     content = obj("map_panel", "UiWidget", {"size": [900, 600]}, (0, 0), [
         title("map_title", "map_title"),
         *tiles,

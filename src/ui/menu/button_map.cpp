@@ -25,9 +25,13 @@ bool ButtonMap::IsUnlocked(int mapId) {
   return Prefs::Current()->GetInt(IndexedKey(key.name, mapId), key.default_value) == 1;
 }
 
-void ButtonMap::OnStart() {
+void ButtonMap::FillHandles() {
   FillMenuHandles(GetWorld(), screen);
   FillMenuHandles(GetWorld(), mainMenu);
+}
+
+void ButtonMap::OnStart() {
+  FillHandles();
   BindWidget();
   ShowScreenWidget(screen, selected, false);
 }
@@ -60,6 +64,7 @@ void ButtonMap::BindWidget() {
 }
 
 void ButtonMap::OnClick() {
+  FillHandles();
   if (!isPlayable) {
     return;
   }
@@ -78,10 +83,12 @@ void ButtonMap::OnClick() {
 }
 
 void ButtonMap::Select() {
+  FillHandles();
   ShowScreenWidget(screen, selected, true);
 }
 
 void ButtonMap::Deselect() {
+  FillHandles();
   ShowScreenWidget(screen, selected, false);
 }
 

@@ -46,6 +46,8 @@ class ButtonMap : public Component {
   void Deselect();
 
  private:
+  // The menu may call in before this tile's start (a panel opened at creation).
+  void FillHandles();
   void BindWidget();
 
   WidgetListener listener_;

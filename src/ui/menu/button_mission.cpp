@@ -8,9 +8,13 @@
 
 namespace kestrel::game {
 
-void ButtonMission::OnStart() {
+void ButtonMission::FillHandles() {
   FillMenuHandles(GetWorld(), screen);
   FillMenuHandles(GetWorld(), mainMenu);
+}
+
+void ButtonMission::OnStart() {
+  FillHandles();
   BindWidget();
 }
 
@@ -39,6 +43,7 @@ void ButtonMission::BindWidget() {
 }
 
 void ButtonMission::CheckStatus() {
+  FillHandles();
   const int map = Settings::GetMap();
   if (Settings::GetMissionStatus(map, missionId) != 0) {
     ShowScreenWidget(screen, unlocked, true);
@@ -60,6 +65,7 @@ void ButtonMission::CheckStatus() {
 }
 
 void ButtonMission::OnClick() {
+  FillHandles();
   if (!isPlayable_) {
     return;
   }
@@ -77,10 +83,12 @@ void ButtonMission::OnClick() {
 }
 
 void ButtonMission::Select() {
+  FillHandles();
   ShowScreenWidget(screen, selected, true);
 }
 
 void ButtonMission::Deselect() {
+  FillHandles();
   ShowScreenWidget(screen, selected, false);
 }
 

@@ -44,6 +44,8 @@ class ButtonMission : public Component {
   bool IsPlayable() const { return isPlayable_; }
 
  private:
+  // The menu may call in before this tile's start (a panel opened at creation).
+  void FillHandles();
   void BindWidget();
 
   bool isPlayable_ = false;

@@ -66,6 +66,14 @@ TEST_F(MapChoiceTest, TheSceneBuildsTheTilesAndBindsThemToTheirWidgets) {
   menu_->CollectMapTiles();
   EXPECT_EQ(menu_->buttonMaps.size(), 1u);
 
+  // The menu hides the pickers' parent in the campaign, so one row holds the four pickers, their
+  // buttons and their captions, and nothing of them is left on screen.
+  const Widget* row = W("map_time_day")->Parent();
+  for (const char* part : {"map_time_sunset", "map_time_night", "map_weather_rain",
+                           "btn_map_weather_rain", "map_time_caption", "map_weather_caption"}) {
+    EXPECT_EQ(W(part)->Parent(), row) << part;
+  }
+
   auto* methods = world_.FindComponent<MapChoiceMethods>();
   ASSERT_NE(methods, nullptr);
   EXPECT_TRUE(methods->Registered());
@@ -113,6 +121,18 @@ TEST_F(MapChoiceTest, StarsShowTheLatestWinAndAnImpossibleCountKeepsTheDisplay) 
     EXPECT_EQ(Ranks(5), c.shown) << c.stars;
     EXPECT_TRUE(menu_->buttonMissions[5].Get()->IsPlayable());
   }
+}
+
+TEST_F(MapChoiceTest, ATileAskedBeforeItsOwnStartStillFindsTheMenu) {
+  auto* tile = world_.CreateObject("LateTile").AddComponent<ButtonMission>();
+  tile->missionId = 0;
+  tile->unlocked = MissionPart(0, "unlocked");
+  tile->locked = MissionPart(0, "locked");
+  Playable(0, 0);
+  Settings::SetMap(0);
+  tile->CheckStatus();
+  EXPECT_TRUE(Shown(MissionPart(0, "unlocked")));
+  EXPECT_FALSE(Shown(MissionPart(0, "locked")));
 }
 
 TEST_F(MapChoiceTest, ReopeningTheLevelPanelClearsTheMissionMarker) {
