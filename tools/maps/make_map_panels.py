@@ -23,6 +23,7 @@ GO_HOVER = [0.28, 0.74, 0.45, 1]
 GO_PRESSED = [0.14, 0.48, 0.28, 1]
 
 MAP_COUNT = 4
+PICKERS = ["btn_map_time_day", "btn_map_time_sunset", "btn_map_time_night", "btn_map_weather_rain"]
 MISSION_COUNT = 10
 MAP_TEXTURE = 60
 
@@ -104,7 +105,8 @@ def map_panel():
     spacing = 220
     for m in range(MAP_COUNT):
         x = (m - (MAP_COUNT - 1) / 2) * spacing
-        nav = {"down": "btn_map_time_day"}
+        # Each tile sits over one picker.
+        nav = {"down": PICKERS[m]}
         if m > 0:
             nav["left"] = "btn_map%d" % (m - 1)
         if m < MAP_COUNT - 1:

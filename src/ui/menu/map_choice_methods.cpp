@@ -23,12 +23,32 @@ void MapChoiceMethods::OnFrame() {
   }
   const Widget* shown = FindScreenWidget(screen, panel);
   const bool now_shown = shown != nullptr && shown->Shown();
-  if (now_shown && !panel_shown_ && Settings::gameMode != Settings::GameModes::Campaign) {
+  if (now_shown && !panel_shown_) {
+    OnPanelShown();
+  }
+  panel_shown_ = now_shown;
+}
+
+void MapChoiceMethods::OnPanelShown() {
+  const bool campaign = Settings::gameMode == Settings::GameModes::Campaign;
+  if (!campaign) {
     if (const MainMenu* menu = mainMenu.Get()) {
       TintMapPickers(*menu);
     }
   }
-  panel_shown_ = now_shown;
+  if (authored_down_.empty()) {
+    for (const std::string& path : map_tiles) {
+      Widget* tile = FindScreenWidget(screen, path);
+      authored_down_.push_back(tile != nullptr ? tile->Navigation().down : WidgetRef());
+    }
+  }
+  Widget* mission_list = FindScreenWidget(screen, campaign_down);
+  for (size_t i = 0; i < map_tiles.size() && i < authored_down_.size(); ++i) {
+    if (Widget* tile = FindScreenWidget(screen, map_tiles[i])) {
+      tile->Navigation().down =
+          campaign && mission_list != nullptr ? mission_list->Ref() : authored_down_[i];
+    }
+  }
 }
 
 void MapChoiceMethods::Register() {

@@ -72,7 +72,9 @@ void RegisterMapChoiceKinds() {
   ComponentKinds::Register<MapChoiceMethods>("MapChoiceMethods")
       .Field("mainMenu", &MapChoiceMethods::mainMenu)
       .Field("screen", &MapChoiceMethods::screen)
-      .Field("panel", &MapChoiceMethods::panel);
+      .Field("panel", &MapChoiceMethods::panel)
+      .Field("map_tiles", &MapChoiceMethods::map_tiles)
+      .Field("campaign_down", &MapChoiceMethods::campaign_down);
   ComponentKinds::Register<MapTilePictures>("MapTilePictures")
       .Field("screen", &MapTilePictures::screen)
       .Field("pictures", &MapTilePictures::pictures)

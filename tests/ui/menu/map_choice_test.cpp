@@ -374,6 +374,7 @@ TEST_F(MapChoiceTest, ArrowsMoveAcrossTheTilesAndBack) {
       {"btn_map2", NavigationDirection::kRight, "btn_map3"},
       {"btn_map3", NavigationDirection::kLeft, "btn_map2"},
       {"btn_map0", NavigationDirection::kDown, "btn_map_time_day"},
+      {"btn_map3", NavigationDirection::kDown, "btn_map_weather_rain"},
       {"btn_map_time_day", NavigationDirection::kRight, "btn_map_time_sunset"},
       {"btn_map_time_night", NavigationDirection::kRight, "btn_map_weather_rain"},
       {"btn_map_weather_rain", NavigationDirection::kUp, "btn_map3"},
@@ -382,7 +383,12 @@ TEST_F(MapChoiceTest, ArrowsMoveAcrossTheTilesAndBack) {
       {"btn_mission9", NavigationDirection::kUp, "btn_mission4"},
       {"btn_mission6", NavigationDirection::kLeft, "btn_mission5"},
   };
+  // Outside the campaign, where the pickers are in view.
+  W("Panel_Map")->SetActive(false);
+  Frames();
+  Settings::gameMode = Settings::GameModes::Survival;
   ShowPanels();
+  Frames();
   for (const Case& c : cases) {
     Root()->SetFocus(W(c.from));
     Root()->Navigate(c.direction);
@@ -394,6 +400,29 @@ TEST_F(MapChoiceTest, ArrowsMoveAcrossTheTilesAndBack) {
     if (Widget* right = tile->Navigation().right.Get()) {
       EXPECT_EQ(right->Navigation().left.Get(), tile) << i;
     }
+  }
+}
+
+TEST_F(MapChoiceTest, InTheCampaignTheMapTilesLeadDownToTheMissionListNotTheHiddenPickers) {
+  struct Case {
+    Settings::GameModes mode;
+    const char* below_tile1;
+  };
+  const Case cases[] = {
+      {Settings::GameModes::Campaign, "btn_select_map"},
+      {Settings::GameModes::FreeRide, "btn_map_time_sunset"},
+      {Settings::GameModes::Campaign, "btn_select_map"},
+  };
+  for (const Case& c : cases) {
+    W("Panel_Map")->SetActive(false);
+    Frames();
+    Settings::gameMode = c.mode;
+    W("Panel_Map")->SetActive(true);
+    Frames();
+    Click("btn_map1");
+    Root()->SetFocus(W("btn_map1"));
+    Root()->Navigate(NavigationDirection::kDown);
+    EXPECT_TRUE(Focused(c.below_tile1)) << c.below_tile1;
   }
 }
 
