@@ -82,6 +82,15 @@ TEST_F(MapChoiceTest, TheSceneBuildsTheTilesAndBindsThemToTheirWidgets) {
   EXPECT_EQ(pictures->Loaded(), 4);
 }
 
+TEST_F(MapChoiceTest, AMissingTilePictureIsLoggedAndTheOthersStillLoad) {
+  LogCapture capture;
+  auto* pictures = world_.CreateObject("MorePictures").AddComponent<MapTilePictures>();
+  pictures->pictures = {"ui/maps/map1", "ui/maps/no_such_map", "ui/maps/map3"};
+  Frames(2);
+  EXPECT_EQ(pictures->Loaded(), 2);
+  EXPECT_EQ(capture.Count("[MapTilePictures] no picture \"ui/maps/no_such_map\": tile 1"), 1u);
+}
+
 TEST_F(MapChoiceTest, AFreshProfileOffersOnlyTheFirstMissionOfTheFirstMapWithNoStars) {
   Playable(0, 0);
   Settings::SetMap(0);
