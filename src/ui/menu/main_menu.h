@@ -92,6 +92,7 @@ class MainMenu : public Component {
   void SetTimeOfDayMap_Sunset();
   void SetTimeOfDayMap_Night();
   void SetWeatherMap_Rain();
+  void CollectMapTiles();
 
   // Panels and the game's start.
   void SetPanel(PanelName p);
