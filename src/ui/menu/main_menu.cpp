@@ -110,11 +110,7 @@ void MainMenu::OnCreate() {
   if (!screen) {
     screen = GetObject().GetComponent<UiScreenComponent>();
   }
-  if (Panels.empty()) {
-    for (CustomPanel* panel : GetWorld().FindComponents<CustomPanel>()) {
-      Panels.emplace_back(panel);
-    }
-  }
+  CollectPanels();
   if (!options) {
     options = GetWorld().FindComponent<Options>();
   }
@@ -144,6 +140,22 @@ void MainMenu::OnCreate() {
   FillWidgets();
 }
 
+void MainMenu::CollectPanels() {
+  if (!Panels.empty()) {
+    return;
+  }
+  for (CustomPanel* panel : GetWorld().FindComponents<CustomPanel>()) {
+    Panels.emplace_back(panel);
+  }
+}
+
+std::string MainMenu::Text(std::string_view key) const {
+  if (UiRoot* root = Root(); root != nullptr && root->GetLocalization() != nullptr) {
+    return root->GetLocalization()->Get(key);
+  }
+  return std::string(key);
+}
+
 void MainMenu::FillWidgets() {
   if (widgets_filled_ || !ScreenBuilt(screen)) {
     return;
@@ -165,6 +177,7 @@ void MainMenu::FillWidgets() {
 }
 
 void MainMenu::OnStart() {
+  CollectPanels();
   Settings::SetMap(0);
   Settings::mission = 0;
   FillWidgets();
@@ -253,6 +266,11 @@ void MainMenu::OpenHooks(PanelName p) {
   switch (p) {
     case PanelName::Panel_Multiplayer:
       ButtonMpPlay(0);
+      break;
+    case PanelName::Panel_Garage:
+      // The showroom arrives with the garage; its stand-in names the chosen plane.
+      SetText(val_plane_name,
+              Text("menu_plane") + " " + std::to_string(Settings::GetVehicle() + 1));
       break;
     case PanelName::Panel_Map: {
       const bool pickers = Settings::gameMode != Settings::GameModes::Campaign;
@@ -443,11 +461,7 @@ void MainMenu::ButtonMpPlay(int state) {
   }
   std::uniform_int_distribution<int> seconds(10, 12);
   mpEstimatedTime = seconds(random_);
-  std::string estimated = "estimated";
-  if (UiRoot* root = Root(); root != nullptr && root->GetLocalization() != nullptr) {
-    estimated = root->GetLocalization()->Get("estimated");
-  }
-  SetText(txt_mp_estimated_time, estimated + std::to_string(mpEstimatedTime) + "s");
+  SetText(txt_mp_estimated_time, Text("estimated") + std::to_string(mpEstimatedTime) + "s");
   SetText(txt_mp_elapsed_time, "0s");
 }
 

@@ -73,6 +73,8 @@ class MainMenu : public Component {
   std::string val_xp_left = "val_xp_left";
   std::string progressLevel = "progressLevel";
   std::string val_fps = "val_fps";
+  // The garage's stand-in shows the chosen plane's name here.
+  std::string val_plane_name = "val_plane_name";
   float fpsDeltaTime = 0.0f;
   bool fade_to_transparent = false;
 
@@ -169,6 +171,8 @@ class MainMenu : public Component {
  private:
   // The arrival's widget rules, run the first frame the interface exists.
   void FillWidgets();
+  void CollectPanels();
+  std::string Text(std::string_view key) const;
   void SetText(std::string_view path, std::string_view text) const;
   void CloseOthers(PanelName p);
   void OpenHooks(PanelName p);
