@@ -295,6 +295,10 @@ void MainMenu::OpenHooks(PanelName p) {
       SetText(val_flights, std::to_string(Settings::GetTotalFlights()));
       break;
     }
+    case PanelName::Panel_Level:
+      // The mission tiles re-read their status here (ButtonMission::CheckStatus on each of
+      // buttonMissions) once the map choice lands.
+      break;
     default:
       break;
   }

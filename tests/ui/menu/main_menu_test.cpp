@@ -9,6 +9,7 @@
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/text_input.h"
 #include "ui/menu/menu_fixture.h"
+#include "ui/menu/save_on_click.h"
 
 namespace kestrel::game::testing {
 namespace {
@@ -243,6 +244,31 @@ TEST_F(MenuTest, FlushIsRefusedWithinASecondOfTheLastAndOfLaunch) {
   Run(0.6);
   manager->SavePreferences();
   EXPECT_EQ(store.SaveCount(), before + 2);
+}
+
+TEST_F(MenuTest, SaveButtonFlushesThroughTheScenesManager) {
+  Arrive();
+  Object& object = world->CreateObject("SaveButton");
+  auto* save = object.AddComponent<SaveOnClick>();
+  save->widget = "btn_about_ok";
+  Run(1.2);
+  const int before = store.SaveCount();
+  LogCapture capture;
+  Widget* button = W("btn_about_ok");
+  ASSERT_NE(button, nullptr);
+  button->SendClick();
+  EXPECT_EQ(store.SaveCount(), before + 1);
+  EXPECT_GE(capture.Count("Trying to save..."), 1u);
+  button->SendClick();  // within the second: asked, not written
+  EXPECT_EQ(store.SaveCount(), before + 1);
+
+  // A button that outlives its component does nothing when pressed.
+  world->Destroy(&object);
+  Frame();
+  button->SendClick();
+  Run(1.2);
+  button->SendClick();
+  EXPECT_EQ(store.SaveCount(), before + 1);
 }
 
 TEST_F(MenuTest, GlowSizeFollowsTheHeightWithinItsBounds) {
