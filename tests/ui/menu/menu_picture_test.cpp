@@ -81,10 +81,15 @@ TEST_P(MenuPicture, EveryPanel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MenuPicture,
-                         ::testing::Combine(::testing::Values(Vector2(1280.0f, 720.0f),
-                                                              Vector2(1024.0f, 768.0f)),
-                                            ::testing::Values("English", "Japanese")));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MenuPicture,
+    ::testing::Combine(::testing::Values(Vector2(1280.0f, 720.0f), Vector2(1024.0f, 768.0f)),
+                       ::testing::Values("English", "Japanese")),
+    [](const ::testing::TestParamInfo<std::tuple<Vector2, const char*>>& shot) {
+      const Vector2 size = std::get<0>(shot.param);
+      return std::string(std::get<1>(shot.param)) + "_" + std::to_string(static_cast<int>(size.x)) +
+             "x" + std::to_string(static_cast<int>(size.y));
+    });
 
 }  // namespace
 }  // namespace kestrel::game::testing
