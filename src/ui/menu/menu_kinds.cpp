@@ -18,6 +18,7 @@ void RegisterMenuKinds() {
       .Field("resolution", &Options::resolution)
       .Field("sliderSensitivity", &Options::sliderSensitivity)
       .Field("sliderMusic", &Options::sliderMusic)
+      .Field("languageMark", &Options::languageMark)
       .Method("Init", &Options::Init)
       .Method("ChangeControls", &Options::ChangeControls)
       .Method("ChangeControlsMobile", &Options::ChangeControlsMobile)

@@ -1,5 +1,6 @@
 #include "ui/menu/options.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -334,6 +335,19 @@ void Options::SetLanguage(std::string_view name) {
   if (PreferenceStore* store = Prefs::Current()) {
     store->SetString(ProfileKeys::kLang.name, name);
   }
+  ShowLanguageMarks();
+}
+
+void Options::ShowLanguageMarks() {
+  const Localization* localization = MenuLocalization();
+  if (localization == nullptr) {
+    return;
+  }
+  for (std::string_view language : kLanguageNames) {
+    if (Widget* mark = FindWidget(languageMark + std::string(language))) {
+      mark->SetActive(language == localization->Language());
+    }
+  }
 }
 
 void Options::SetSavedLanguage() {
@@ -343,21 +357,19 @@ void Options::SetSavedLanguage() {
       store != nullptr ? store->GetString(ProfileKeys::kLang.name, ProfileKeys::kLang.default_value)
                        : std::string(ProfileKeys::kLang.default_value);
   // Never chosen: start-up may have taken the system's language, which stays.
-  if (saved.empty()) {
-    return;
-  }
-  for (const auto& [stored, language] : kSavedLanguages) {
-    if (saved == stored) {
-      if (Localization* localization = MenuLocalization()) {
-        localization->SetLanguage(language);
-      }
-      return;
+  if (!saved.empty()) {
+    const auto* match = std::find_if(kSavedLanguages.begin(), kSavedLanguages.end(),
+                                     [&](const auto& entry) { return entry.first == saved; });
+    if (match == kSavedLanguages.end()) {
+      Log::Warning(
+          "[Options] profile key \"{0}\" holds \"{1}\", not an interface language; the "
+          "language stays as it is",
+          ProfileKeys::kLang.name, saved);
+    } else if (Localization* localization = MenuLocalization()) {
+      localization->SetLanguage(match->second);
     }
   }
-  Log::Warning(
-      "[Options] profile key \"{0}\" holds \"{1}\", not an interface language; the "
-      "language stays as it is",
-      ProfileKeys::kLang.name, saved);
+  ShowLanguageMarks();
 }
 
 void Options::SetLanguageEnglish() {

@@ -53,6 +53,9 @@ class Options : public Component {
   std::string resolution = "val_settings_resolution";
   std::string sliderSensitivity = "slider_settings_sensitivity";
   std::string sliderMusic = "slider_settings_music";
+  // Followed by a language name ("mark_settings_lang_Hindi"): the mark shown on the button of
+  // the language in use.
+  std::string languageMark = "mark_settings_lang_";
 
   ~Options() override;
 
@@ -107,6 +110,7 @@ class Options : public Component {
   float SliderValue(std::string_view path, float fallback);
   void SetMusicVolume(float volume);
   void SetLanguage(std::string_view name);
+  void ShowLanguageMarks();
 
   WidgetRef bound_root_;
   WidgetRef sensitivity_widget_;

@@ -293,6 +293,11 @@ TEST_F(SettingsPanel, LanguageButtonsRelabelTheBuiltMenuAtOnce) {
     for (const Label* label : keyed) {
       EXPECT_EQ(label->Text(), Tables().Get(label->Key())) << label->Name();
     }
+    for (std::string_view other : kLanguageNames) {
+      const Widget* mark = root->FindDescendant("mark_settings_lang_" + std::string(other));
+      ASSERT_NE(mark, nullptr) << other;
+      EXPECT_EQ(mark->ActiveSelf(), other == language) << other;
+    }
     titles.insert(Text("txt_settings_title"));
     EXPECT_EQ(Text("val_settings_controls"), Tables().Get(Key("val_settings_controls")));
   }
@@ -359,6 +364,49 @@ TEST_F(SettingsPanel, NextGameReadsTheChangedSettings) {
   EXPECT_FALSE(ui->kmh);
   EXPECT_TRUE(controls->invertPitch);
   EXPECT_TRUE(plane.simpleControls);
+}
+
+// Keys and a pad move along the rows, between each row's arrows and onto the sliders' steps and
+// the language buttons; a link that led nowhere would strand the pad's focus.
+TEST_F(SettingsPanel, PadNavigationWalksTheRowsAndColumns) {
+  struct Move {
+    NavigationDirection direction;
+    const char* lands_on;
+  };
+  const Move walk[] = {
+      {NavigationDirection::kDown, "btn_settings_input_prev"},
+      {NavigationDirection::kDown, "btn_settings_metrics_prev"},
+      {NavigationDirection::kDown, "btn_settings_invert_prev"},
+      {NavigationDirection::kDown, "btn_settings_graphics_prev"},
+      {NavigationDirection::kDown, "btn_settings_resolution_prev"},
+      {NavigationDirection::kRight, "btn_settings_resolution_next"},
+      {NavigationDirection::kUp, "btn_settings_graphics_next"},
+      {NavigationDirection::kLeft, "btn_settings_graphics_prev"},
+      {NavigationDirection::kRight, "btn_settings_graphics_next"},
+      {NavigationDirection::kRight, "btn_settings_lang_German"},
+      {NavigationDirection::kRight, "btn_settings_lang_Spanish"},
+      {NavigationDirection::kUp, "btn_settings_lang_French"},
+      {NavigationDirection::kUp, "btn_settings_lang_Portuguese"},
+      {NavigationDirection::kUp, "btn_settings_music_up"},
+      {NavigationDirection::kLeft, "slider_settings_music"},
+      {NavigationDirection::kUp, "slider_settings_sensitivity"},
+      {NavigationDirection::kLeft, "btn_settings_sensitivity_down"},
+      {NavigationDirection::kLeft, "btn_settings_controls_next"},
+      {NavigationDirection::kLeft, "btn_settings_controls_prev"},
+  };
+  Arrive();
+  Widget* first = root->FindDescendant("btn_settings_controls_prev");
+  ASSERT_NE(first, nullptr);
+  root->SetFocus(first);
+  for (const Move& move : walk) {
+    root->Navigate(move.direction);
+    ASSERT_NE(root->Selected(), nullptr);
+    ASSERT_EQ(root->Selected()->Name(), move.lands_on);
+  }
+  // The pad's submit on an arrow is the arrow's click.
+  Settings::SetControls(0);
+  root->Submit();
+  EXPECT_EQ(Settings::GetControls(), 1);
 }
 
 // Pieces of the menu may be missing (a scene being built, a trimmed interface): the panel does
