@@ -304,6 +304,44 @@ TEST_F(SettingsPanel, LanguageButtonsRelabelTheBuiltMenuAtOnce) {
   EXPECT_EQ(titles.size(), kLanguageNames.size()) << "a language shows another one's title";
 }
 
+// Every text of the panel, in every language and with either value of each choice, stays inside
+// its place: one-line texts within their width, the wrapped hint within its height.
+TEST_F(SettingsPanel, EveryTextFitsItsPlaceInEveryLanguage) {
+  Arrive();
+  const Widget* panel = root->FindChild("Panel_Settings");
+  ASSERT_NE(panel, nullptr);
+  std::vector<const Label*> labels;
+  std::function<void(const Widget&)> collect = [&](const Widget& widget) {
+    if (const auto* label = dynamic_cast<const Label*>(&widget)) {
+      labels.push_back(label);
+    }
+    for (const auto& child : widget.Children()) {
+      collect(*child);
+    }
+  };
+  collect(*panel);
+  for (std::string_view language : kLanguageNames) {
+    Tables().SetLanguage(language);
+    // Both values of the two-value rows, and each tier, are shown once.
+    for (int pass = 0; pass < 4; ++pass) {
+      for (const char* method :
+           {"Options.ControlsNext", "Options.ControlsMobileNext", "Options.MetricsNext",
+            "Options.InvertNext", "Options.GraphicsNext", "Options.ResolutionNext"}) {
+        Click(method);
+      }
+      for (const Label* label : labels) {
+        const Vector2 text = label->TextSize();
+        const Vector2 place = label->Size();
+        if (label->Wrap()) {
+          EXPECT_LE(text.y, place.y) << language << " " << label->Name() << ": " << label->Text();
+        } else {
+          EXPECT_LE(text.x, place.x) << language << " " << label->Name() << ": " << label->Text();
+        }
+      }
+    }
+  }
+}
+
 TEST_F(SettingsPanel, SavedLanguageIsAppliedOnArrival) {
   struct Case {
     const char* saved;
