@@ -9,7 +9,10 @@
 // language; the menu calls it on each arrival, and Options calls it itself the first frame the
 // menu interface is built, so the panel is filled even before the menu does so. At that point
 // it also binds the sliders' change messages and registers its button methods on the menu's
-// root, every name starting "Options." (see kMethods in options.cpp).
+// root: "Options.<Row>Next" and "Options.<Row>Prev" for the rows Controls, ControlsMobile,
+// Metrics, Invert, Graphics and Resolution; "Options.SensitivityDown/Up" and
+// "Options.MusicDown/Up" (one kSliderStep, the pad's way to move a slider); and
+// "Options.Language<Name>" for each of the ten languages ("Options.LanguageHindi").
 //
 // Widget fields are paths or names below the menu interface's root (aircraft/control_widget.h);
 // `screen` is looked up on the object named "MainMenu" when empty, `mainMenu` too. A missing
