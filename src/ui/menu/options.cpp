@@ -329,6 +329,7 @@ void Options::SetMusicVolume(float volume) {
 }
 
 void Options::SetLanguage(std::string_view name) {
+  Localization::SetInterfaceLanguage(name);
   if (Localization* localization = MenuLocalization()) {
     localization->SetLanguage(name);
   }
@@ -365,8 +366,11 @@ void Options::SetSavedLanguage() {
           "[Options] profile key \"{0}\" holds \"{1}\", not an interface language; the "
           "language stays as it is",
           ProfileKeys::kLang.name, saved);
-    } else if (Localization* localization = MenuLocalization()) {
-      localization->SetLanguage(match->second);
+    } else {
+      Localization::SetInterfaceLanguage(match->second);
+      if (Localization* localization = MenuLocalization()) {
+        localization->SetLanguage(match->second);
+      }
     }
   }
   ShowLanguageMarks();

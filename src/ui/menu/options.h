@@ -3,7 +3,8 @@
 // localisation key, so it follows the language) or a slider, and every change is stored in the
 // profile at once; the gameplay scene reads the stored values when the next game is built. The
 // music volume and the language act at once: the volume on the menu's music, the language on
-// the menu interface's text tables (every keyed label relabels itself).
+// the menu interface's text tables (every keyed label relabels itself) and as the interface
+// language the next scenes' screens open in.
 //
 // Init fills the labels and sliders from the profile, sets the music volume and applies the saved
 // language; the menu calls it on each arrival, and Options calls it itself the first frame the

@@ -17,6 +17,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_root.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/ui/ui_screen_component.h"
 #include "support/flight_fixture.h"
 #include "ui/flight/flight_interface_kinds.h"
@@ -38,6 +39,7 @@ class SettingsPanel : public ::testing::Test {
     RegisterMenuKinds();
     Resources::SetRoot(KESTREL_ASSET_DIR);
   }
+  void TearDown() override { Localization::SetInterfaceLanguage("English"); }
 
   // Builds the menu and runs its first frame, in which the panel fills itself from the profile.
   void Arrive() {
@@ -379,6 +381,32 @@ TEST_F(SettingsPanel, ChosenLanguageHoldsAfterARestart) {
   EXPECT_EQ(Text("txt_settings_title"), "सेटिंग्स");
 }
 
+// The flight screen of the next game is another table than the menu's: it opens in the chosen
+// language, and so does the loading screen after a saved choice is applied on arrival.
+TEST_F(SettingsPanel, ChosenLanguageReachesTheNextScenesScreens) {
+  Arrive();
+  Click("Options.LanguageJapanese");
+  const std::string layout = std::string(KESTREL_ASSET_DIR) + "/scenes/FlightInterface.ui.json";
+  const std::string tables = std::string(KESTREL_ASSET_DIR) + "/localization";
+  {
+    UiScreen flight(layout, tables, {1280.0f, 720.0f});
+    EXPECT_EQ(flight.GetLocalization().Language(), "Japanese");
+  }
+  sky.store.SetString(ProfileKeys::kLang.name, "Brazilian");
+  options->Init();
+  UiScreen flight(layout, tables, {1280.0f, 720.0f});
+  EXPECT_EQ(flight.GetLocalization().Language(), "Portuguese");
+  ASSERT_NE(flight.Root(), nullptr);
+  const auto* caption =
+      dynamic_cast<const Label*>(flight.Root()->FindDescendant("container_speed_caption"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->Text(), flight.GetLocalization().Get("hud_speed_kmh"));
+  Localization english;
+  english.SetLanguage("English");
+  english.LoadDirectory(tables);
+  EXPECT_NE(caption->Text(), english.Get("hud_speed_kmh"));
+}
+
 // The next game reads what the panel stored: the flight screen's speed unit, the flight model's
 // control scheme and the controls' pitch inversion, each built after the change as the gameplay
 // scene builds them.
@@ -465,6 +493,8 @@ TEST(SettingsPanelAlone, WorksWithoutInterfaceOrMenu) {
   EXPECT_EQ(Settings::GetSpeed(), 1);
   EXPECT_EQ(Settings::GetDeviceRange(), 1);
   EXPECT_EQ(sky.store.GetString(ProfileKeys::kLang.name, ""), "Italian");
+  EXPECT_EQ(Localization::InterfaceLanguage(), "Italian");
+  Localization::SetInterfaceLanguage("English");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/render/graphics_device.h"
 #include "platform/render/render_settings.h"
 #include "platform/scene/resources.h"
+#include "platform/ui/localization.h"
 #include "platform/ui/ui_screen_component.h"
 #include "support/offscreen_gl.h"
 #include "ui/menu/menu_kinds.h"
@@ -86,6 +87,7 @@ TEST(SettingsPanelOnGl, PicturesAtBothAspects) {
     }
   }
   Resources::SetRoot(old_root);
+  Localization::SetInterfaceLanguage("English");
 }
 
 }  // namespace
