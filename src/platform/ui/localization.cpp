@@ -23,6 +23,11 @@ std::string TablePath(const std::string& directory, std::string_view language) {
   return directory + "/" + file + ".json";
 }
 
+std::string& SharedInterfaceLanguage() {
+  static std::string language = "English";
+  return language;
+}
+
 }  // namespace
 
 std::vector<std::string> Localization::CheckDirectory(const std::string& directory) {
@@ -112,6 +117,22 @@ bool Localization::LoadDocument(std::string_view language, const nlohmann::json&
   tables_[std::string(language)] = std::move(table);
   ++revision_;
   return true;
+}
+
+Localization::Localization() : language_(SharedInterfaceLanguage()) {}
+
+bool Localization::SetInterfaceLanguage(std::string_view name) {
+  if (!IsLanguageName(name)) {
+    Log::Warning("[Localization] unknown interface language \"{0}\"; staying with {1}", name,
+                 SharedInterfaceLanguage());
+    return false;
+  }
+  SharedInterfaceLanguage() = std::string(name);
+  return true;
+}
+
+const std::string& Localization::InterfaceLanguage() {
+  return SharedInterfaceLanguage();
 }
 
 bool Localization::SetLanguage(std::string_view name) {

@@ -24,7 +24,8 @@ using LocalizationListenerId = std::uint64_t;
 
 class Localization {
  public:
-  Localization() = default;
+  // Starts in the interface language (below).
+  Localization();
   Localization(const Localization&) = delete;
   Localization& operator=(const Localization&) = delete;
 
@@ -45,6 +46,13 @@ class Localization {
   const std::string& Language() const { return language_; }
   static bool IsLanguageName(std::string_view name);
 
+  // The language every table starts in: English until the game chooses one. The menu's table
+  // and the screens of later scenes are separate tables, so the player's choice is set here as
+  // well as on the table in view, and the next scene's screens open in it. Changes no existing
+  // table. False, with a log line, for a name not on the list. Main thread only.
+  static bool SetInterfaceLanguage(std::string_view name);
+  static const std::string& InterfaceLanguage();
+
   // The current language's text, else English's, else the key.
   std::string Get(std::string_view key) const;
   bool Has(std::string_view key) const;
@@ -63,7 +71,7 @@ class Localization {
   bool LoadDocument(std::string_view language, const nlohmann::json& root, std::string_view source);
 
   std::unordered_map<std::string, Table> tables_;
-  std::string language_ = "English";
+  std::string language_;
   std::vector<std::pair<LocalizationListenerId, std::function<void()>>> listeners_;
   LocalizationListenerId next_listener_ = 1;
   std::uint64_t revision_ = 1;

@@ -55,6 +55,24 @@ TEST(Localization, LanguageIsChosenByNameFromTheFixedList) {
   EXPECT_EQ(localization.Get("play"), "プレイ");
 }
 
+// Each screen has its own table; the interface language is what the tables made later start
+// in, so a choice made on one screen holds on the next scene's.
+TEST(Localization, NewTablesStartInTheInterfaceLanguage) {
+  Localization before;
+  LogCapture capture;
+  for (const char* bad : {"Klingon", "../english", "", "Brazilian"}) {
+    EXPECT_FALSE(Localization::SetInterfaceLanguage(bad)) << bad;
+  }
+  EXPECT_EQ(capture.Count("unknown interface language"), 4u);
+  EXPECT_EQ(Localization::InterfaceLanguage(), "English");
+
+  ASSERT_TRUE(Localization::SetInterfaceLanguage("Hindi"));
+  Localization after;
+  EXPECT_EQ(after.Language(), "Hindi");
+  EXPECT_EQ(before.Language(), "English") << "a table already made keeps its language";
+  ASSERT_TRUE(Localization::SetInterfaceLanguage("English"));
+}
+
 TEST(Localization, MissingKeysFallBackToEnglishThenTheKey) {
   Localization localization;
   localization.LoadTable("English", R"({"texts": {"a": "A", "b": "B"}})", "english");
