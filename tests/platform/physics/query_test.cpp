@@ -264,6 +264,51 @@ TEST_F(QueryTest, ABatchBringsTheWorldUpToDateOnceAndTheNextQueryAfterItAgain) {
   const PhysicsWorld::QueryBatch none(nullptr);
 }
 
+TEST_F(QueryTest, ARayKeepsTheNearestHitWhateverOrderTheCollidersJoinedIn) {
+  // Joined far to near, the middle one moving with a body, the near one on a layer left out.
+  Object& far = Make("far", Vector3(0.0f, 0.0f, 30.0f));
+  AddBox(far, Vector3(2.0f, 2.0f, 2.0f));
+  Object& middle = Make("middle", Vector3(0.0f, 0.0f, 20.0f));
+  AddBody(middle);
+  AddBox(middle, Vector3(2.0f, 2.0f, 2.0f));
+  Object& near = Make("near", Vector3(0.0f, 0.0f, 10.0f), 3);
+  AddBox(near, Vector3(2.0f, 2.0f, 2.0f));
+  Object& side = Make("side", Vector3(10.0f, 0.0f, 0.0f));
+  AddBox(side, Vector3(2.0f, 2.0f, 2.0f));
+  Steps(1);
+  struct Case {
+    const char* name;
+    Vector3 origin;
+    Vector3 direction;
+    LayerMask mask;
+    const Object* hit;
+    float distance;
+  };
+  const LayerMask all_but_near = kAllLayers & ~LayerBit(3);
+  const Case cases[] = {
+      {"forward, every layer", Vector3::Zero(), Vector3::Forward(), kAllLayers, &near, 9.0f},
+      {"forward, near left out", Vector3::Zero(), Vector3::Forward(), all_but_near, &middle, 19.0f},
+      {"backward from beyond", Vector3(0.0f, 0.0f, 50.0f), Vector3::Back(), kAllLayers, &far,
+       19.0f},
+      {"sideways along one axis", Vector3::Zero(), Vector3::Right(), kAllLayers, &side, 9.0f},
+      {"slanted down onto the middle", Vector3(0.0f, 10.0f, 11.0f), Vector3(0.0f, -1.0f, 1.0f),
+       kAllLayers, &middle, 9.0f * std::sqrt(2.0f)},
+      {"between them", Vector3(5.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), kAllLayers, nullptr,
+       0.0f},
+      {"pointing away", Vector3::Zero(), Vector3::Left(), kAllLayers, nullptr, 0.0f},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool found =
+        physics.Raycast(c.origin, c.direction, hit, 100.0f, c.mask, TriggerPolicy::kIgnore);
+    EXPECT_EQ(found, c.hit != nullptr) << c.name;
+    EXPECT_EQ(hit.GetObject(), c.hit) << c.name;
+    if (c.hit != nullptr) {
+      EXPECT_NEAR(hit.distance, c.distance, 0.01f) << c.name;
+    }
+  }
+}
+
 TEST_F(QueryTest, CollidersAddedOrMovedAreSeen) {
   RaycastHit hit;
   Object& post = Make("post", Vector3(0.0f, 0.0f, 5.0f));
