@@ -170,8 +170,9 @@ struct PhysicsWorld::Queries {
         return;
       }
       btCollisionObject* object = objects[i];
+      // The callback's own filter, asked directly: most objects fail it on their layer alone.
       btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-      if (proxy == nullptr || !callback.needsCollision(proxy)) {
+      if (proxy == nullptr || !QueryAccepts(ProxyOf(object), callback.mask, callback.triggers)) {
         continue;
       }
       const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};

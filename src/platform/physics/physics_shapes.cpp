@@ -495,8 +495,11 @@ void PhysicsWorld::Native::Refresh() {
       }
     }
   }
-  for (RigidBody* body : owner.bodies_) {
-    EnsureBody(*body);
+  // A body gets its Bullet side when it joins, and joining marks the structure.
+  if (structure_dirty) {
+    for (RigidBody* body : owner.bodies_) {
+      EnsureBody(*body);
+    }
   }
   const bool resolve_all = structure_dirty;
   structure_dirty = false;
