@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -305,6 +306,51 @@ TEST_F(QueryTest, ARayKeepsTheNearestHitWhateverOrderTheCollidersJoinedIn) {
     EXPECT_EQ(hit.GetObject(), c.hit) << c.name;
     if (c.hit != nullptr) {
       EXPECT_NEAR(hit.distance, c.distance, 0.01f) << c.name;
+    }
+  }
+}
+
+TEST_F(QueryTest, RepeatedRaysFollowLayerTriggerAndMembershipChanges) {
+  // The same ray again and again, as a pilot casts it every step, while the world changes under
+  // it: each answer must be the world's as it is now.
+  Object& post = Make("post", Vector3(0.0f, 0.0f, 10.0f), 5);
+  BoxCollider& box = AddBox(post, Vector3(2.0f, 2.0f, 2.0f));
+  Object& nearer = Make("nearer", Vector3(0.0f, 0.0f, 5.0f), 5);
+  SphereCollider& ball = AddSphere(nearer, 1.0f);
+  ball.SetEnabled(false);
+  const LayerMask mask = LayerBit(5);
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const Object* want;
+  };
+  const Step steps[] = {
+      {"as made", [] {}, &post},
+      {"moved to a layer left out", [&] { post.SetLayer(6); }, nullptr},
+      {"back on the layer", [&] { post.SetLayer(5); }, &post},
+      {"made a trigger", [&] { box.is_trigger = true; }, nullptr},
+      {"solid again", [&] { box.is_trigger = false; }, &post},
+      {"disabled", [&] { box.SetEnabled(false); }, nullptr},
+      {"enabled with a nearer one joining",
+       [&] {
+         box.SetEnabled(true);
+         ball.SetEnabled(true);
+       },
+       &nearer},
+      {"the nearer one destroyed",
+       [&] {
+         world.Destroy(&nearer);
+         world.RunFrame(kDt);
+       },
+       &post},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    for (int again = 0; again < 3; ++again) {
+      RaycastHit hit;
+      physics.Raycast(Vector3::Zero(), Vector3::Forward(), hit, 50.0f, mask,
+                      TriggerPolicy::kIgnore);
+      EXPECT_EQ(hit.GetObject(), step.want) << step.change << ", ray " << again;
     }
   }
 }
