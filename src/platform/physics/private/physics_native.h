@@ -194,6 +194,8 @@ struct PhysicsWorld::Native {
   void BuildShape(Collider& collider, Vector3 scale);
   void Detach(Collider& collider);
   void Attach(Collider& collider);
+  // Whether a collider stands as it was built, nothing about it changed since.
+  static bool AsBuilt(const Collider& collider, std::uint64_t scale_epoch);
   void RefreshCollider(Collider& collider, bool resolve_all);
   void RebuildCompound(RigidBody& body);
   // Brings shapes, compounds and broadphase filtering up to date with the components.
