@@ -156,6 +156,41 @@ TEST_F(QueryTest, SphereCastStopsWhereTheSphereFirstTouches) {
 }
 
 // Heights of a grid sampled from h(x, z); rays straight down must land on the sampled surface.
+TEST_F(QueryTest, ASphereSweepMeetsWhatItsBodyTouchesNotOnlyWhatItsCentreCrosses) {
+  // Joined far to near; the near post stands beside the centre line, within the sphere's reach.
+  Object& far = Make("far", Vector3(0.0f, 0.0f, 30.0f));
+  AddBox(far, Vector3(2.0f, 2.0f, 2.0f));
+  Object& beside = Make("beside", Vector3(1.6f, 0.0f, 10.0f));
+  AddBox(beside, Vector3(2.0f, 2.0f, 2.0f));
+  Object& moving = Make("moving", Vector3(0.0f, 0.0f, 20.0f));
+  AddBody(moving);
+  AddSphere(moving, 1.0f);
+  Steps(1);
+  struct Case {
+    const char* name;
+    float radius;
+    Vector3 origin;
+    const Object* hit;
+    float distance;
+  };
+  const Case cases[] = {
+      // The post's near edge is 0.6 m beside the centre line: a sphere of radius 1 meets it
+      // 0.8 m short of its face at z = 9.
+      {"wide enough to touch the post beside", 1.0f, Vector3::Zero(), &beside, 8.2f},
+      {"thin enough to pass it", 0.2f, Vector3::Zero(), &moving, 18.8f},
+      {"from beyond the body, backward", 0.5f, Vector3(0.0f, 0.0f, 50.0f), &far, 18.5f},
+  };
+  for (const Case& c : cases) {
+    const Vector3 direction = c.origin.z > 40.0f ? Vector3::Back() : Vector3::Forward();
+    RaycastHit hit;
+    const bool found = physics.SphereCast(c.origin, c.radius, direction, hit, 100.0f, kAllLayers,
+                                          TriggerPolicy::kIgnore);
+    EXPECT_EQ(found, c.hit != nullptr) << c.name;
+    EXPECT_EQ(hit.GetObject(), c.hit) << c.name;
+    EXPECT_NEAR(hit.distance, c.distance, 0.05f) << c.name;
+  }
+}
+
 TEST_F(QueryTest, RaysLandOnTheHeightfield) {
   const int samples = 65;
   const float extent = 640.0f;
