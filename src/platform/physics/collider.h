@@ -49,6 +49,16 @@ class Collider : public Component {
   // Values whose change means the shape must be rebuilt; mesh and terrain colliders bump a
   // revision instead of listing their data.
   virtual std::array<float, 6> ShapeParameters() const = 0;
+  // Whether ShapeParameters() would equal `built`, value by value.
+  virtual bool SameShapeParameters(const std::array<float, 6>& built) const {
+    const std::array<float, 6> now = ShapeParameters();
+    for (size_t i = 0; i < now.size(); ++i) {
+      if (!(now[i] == built[i])) {
+        return false;
+      }
+    }
+    return true;
+  }
   void BumpRevision() { ++revision_; }
 
  private:
@@ -68,6 +78,9 @@ class BoxCollider : public Collider {
  protected:
   std::array<float, 6> ShapeParameters() const override {
     return {size.x, size.y, size.z, 0.0f, 0.0f, 0.0f};
+  }
+  bool SameShapeParameters(const std::array<float, 6>& built) const override {
+    return size.x == built[0] && size.y == built[1] && size.z == built[2];
   }
 };
 

@@ -142,6 +142,72 @@ struct PhysicsWorld::Queries {
     std::vector<Collider*> colliders;
   };
 
+  // The objects the mask and trigger policy let through, kept for the next rays that ask the
+  // same while no object joined or left.
+  static const std::vector<btCollisionObject*>& RayCandidatesOf(Native& native, LayerMask mask,
+                                                                TriggerPolicy triggers) {
+    const std::uint64_t membership = native.dynamics.Membership();
+    for (Native::RayCandidates& kept : native.ray_candidates) {
+      if (kept.valid && kept.membership == membership && kept.mask == mask &&
+          kept.triggers == triggers) {
+        return kept.objects;
+      }
+    }
+    Native::RayCandidates& fresh = native.ray_candidates[native.next_ray_candidates];
+    native.next_ray_candidates = (native.next_ray_candidates + 1) % native.ray_candidates.size();
+    fresh.membership = membership;
+    fresh.mask = mask;
+    fresh.triggers = triggers;
+    fresh.valid = true;
+    fresh.objects.clear();
+    const btCollisionObjectArray& objects = native.dynamics.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* object = objects[i];
+      if (object->getBroadphaseHandle() != nullptr &&
+          QueryAccepts(ProxyOf(object), mask, triggers)) {
+        fresh.objects.push_back(object);
+      }
+    }
+    return fresh.objects;
+  }
+
+  // Every object the mask and trigger policy let through whose bounds the ray crosses gets the
+  // exact shape test, as Bullet's own world ray test does. A world here holds a few dozen
+  // objects, and walking their bounds in a row costs a fraction of walking the broadphase tree;
+  // the bounds tested are the objects' own, which the tree's fattened ones contain, and the
+  // closest hit is kept whatever the order, so the answer is the same.
+  static void RayTest(Native& native, const btVector3& from, const btVector3& to,
+                      RayCallback& callback) {
+    btVector3 direction = to - from;
+    direction.normalize();
+    btVector3 inverse;
+    unsigned signs[3];
+    for (int axis = 0; axis < 3; ++axis) {
+      inverse[axis] = direction[axis] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT)
+                                                       : btScalar(1.0) / direction[axis];
+      signs[axis] = inverse[axis] < btScalar(0.0) ? 1u : 0u;
+    }
+    const btScalar lambda_max = direction.dot(to - from);
+    btTransform from_pose = btTransform::getIdentity();
+    from_pose.setOrigin(from);
+    btTransform to_pose = btTransform::getIdentity();
+    to_pose.setOrigin(to);
+    for (btCollisionObject* object : RayCandidatesOf(native, callback.mask, callback.triggers)) {
+      // A hit at the very start cannot be beaten.
+      if (callback.m_closestHitFraction == btScalar(0.0)) {
+        return;
+      }
+      const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+      const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+      btScalar entry = btScalar(1.0);
+      if (!btRayAabb2(from, inverse, signs, bounds, entry, btScalar(0.0), lambda_max)) {
+        continue;
+      }
+      btCollisionWorld::rayTestSingle(from_pose, to_pose, object, object->getCollisionShape(),
+                                      object->getWorldTransform(), callback);
+    }
+  }
+
   // Texture coordinate at `point` on a triangle of a stand-alone mesh collider.
   static void FillMeshHit(const Collider& collider, int triangle, RaycastHit& hit) {
     const ColliderNative& native = *collider.native_;
@@ -192,7 +258,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, f
   const btVector3 from = ToBt(origin);
   const btVector3 to = ToBt(origin + unit * reach);
   Queries::RayCallback callback(from, to, mask, triggers);
-  native_->dynamics.rayTest(from, to, callback);
+  Queries::RayTest(*native_, from, to, callback);
   if (!callback.hasHit() || callback.collider == nullptr) {
     return false;
   }

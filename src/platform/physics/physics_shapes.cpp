@@ -330,6 +330,19 @@ void PhysicsWorld::Native::Attach(Collider& collider) {
   }
 }
 
+// Nearly every collider of nearly every refresh is as it was built, and each query batch asks:
+// that answer comes from the plain values alone, before any of RefreshCollider's work.
+bool PhysicsWorld::Native::AsBuilt(const Collider& collider, std::uint64_t scale_epoch) {
+  const ColliderNative& native = *collider.native_;
+  const Object& object = collider.GetObject();
+  return native.built && native.resolved && native.scale_epoch == scale_epoch &&
+         native.seen_parent == object.Parent() && collider.revision_ == native.built_revision &&
+         collider.is_trigger == native.built_trigger && object.Layer() == native.built_layer &&
+         collider.center.x == native.built_center.x && collider.center.y == native.built_center.y &&
+         collider.center.z == native.built_center.z &&
+         collider.SameShapeParameters(native.built_parameters);
+}
+
 void PhysicsWorld::Native::RefreshCollider(Collider& collider, bool resolve_all) {
   ColliderNative& native = *collider.native_;
   const Object& object = collider.GetObject();
@@ -485,13 +498,19 @@ void PhysicsWorld::Native::Refresh() {
       }
     }
   }
-  for (RigidBody* body : owner.bodies_) {
-    EnsureBody(*body);
+  // A body gets its Bullet side when it joins, and joining marks the structure.
+  if (structure_dirty) {
+    for (RigidBody* body : owner.bodies_) {
+      EnsureBody(*body);
+    }
   }
   const bool resolve_all = structure_dirty;
   structure_dirty = false;
+  const std::uint64_t scale_epoch = Transform::ScaleEpoch();
   for (Collider* collider : owner.colliders_) {
-    RefreshCollider(*collider, resolve_all);
+    if (resolve_all || !AsBuilt(*collider, scale_epoch)) {
+      RefreshCollider(*collider, resolve_all);
+    }
   }
   for (RigidBody* body : owner.bodies_) {
     BodyNative& native = *body->native_;

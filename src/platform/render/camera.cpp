@@ -1,6 +1,7 @@
 #include "platform/render/camera.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -96,14 +97,14 @@ bool Camera::DrawsLayer(int layer) const {
          (static_cast<uint32_t>(culling_mask) & (1u << static_cast<unsigned>(layer))) != 0;
 }
 
-void Camera::TargetSize(int& width, int& height) const {
-  if (target) {
-    width = target->Width();
-    height = target->Height();
+void Camera::TargetSize(const CameraView& view, int& width, int& height) {
+  if (view.target) {
+    width = view.target->Width();
+    height = view.target->Height();
     return;
   }
   if (RenderSystem* system = RenderSystem::Current()) {
-    system->GetRenderer().TargetSize(View(), width, height);
+    system->GetRenderer().TargetSize(view, width, height);
     return;
   }
   if (GraphicsDevice* device = GraphicsDevice::Current()) {
@@ -118,48 +119,76 @@ void Camera::TargetSize(int& width, int& height) const {
 int Camera::PixelWidth() const {
   int w = 0;
   int h = 0;
-  TargetSize(w, h);
+  TargetSize(View(), w, h);
   return w;
 }
 
 int Camera::PixelHeight() const {
   int w = 0;
   int h = 0;
-  TargetSize(w, h);
+  TargetSize(View(), w, h);
   return h;
 }
 
-CameraMath Camera::Math(CameraView& view) const {
+struct Camera::MathCache {
+  explicit MathCache(CameraView view_in, int width_in, int height_in)
+      : view(std::move(view_in)), width(width_in), height(height_in), math(view, width, height) {}
+  // Everything the maths is made of.
+  bool Holds(const Camera& camera, const Transform& pose) const {
+    return view.target == camera.target && view.position == pose.Position() &&
+           view.rotation == pose.Rotation() && view.orthographic == camera.orthographic &&
+           view.field_of_view == camera.field_of_view &&
+           view.orthographic_size == camera.orthographic_size &&
+           view.near_clip == camera.near_clip && view.far_clip == camera.far_clip &&
+           view.viewport.x == camera.viewport.x && view.viewport.y == camera.viewport.y &&
+           view.viewport.width == camera.viewport.z && view.viewport.height == camera.viewport.w;
+  }
+  const CameraView view;
+  const int width;
+  const int height;
+  const CameraMath math;
+};
+
+Camera::MathSlot::MathSlot() = default;
+Camera::MathSlot::MathSlot(const MathSlot&) {}
+Camera::MathSlot::~MathSlot() = default;
+
+const CameraMath& Camera::Math() const {
+  std::unique_ptr<MathCache>& cache = math_.cache;
+  if (cache != nullptr && cache->Holds(*this, GetObject().GetTransform())) {
+    // The target's size may change under an unchanged camera (a resized window).
+    int w = 0;
+    int h = 0;
+    TargetSize(cache->view, w, h);
+    if (w == cache->width && h == cache->height) {
+      return cache->math;
+    }
+  }
+  CameraView view = View();
   int w = 0;
   int h = 0;
-  TargetSize(w, h);
-  view = View();
-  return CameraMath(view, w, h);
+  TargetSize(view, w, h);
+  cache = std::make_unique<MathCache>(std::move(view), w, h);
+  return cache->math;
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  CameraView view;
-  return Math(view).WorldToScreenPoint(world);
+  return Math().WorldToScreenPoint(world);
 }
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-  CameraView view;
-  return Math(view).WorldToViewportPoint(world);
+  return Math().WorldToViewportPoint(world);
 }
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  CameraView view;
-  return Math(view).ScreenToWorldPoint(screen);
+  return Math().ScreenToWorldPoint(screen);
 }
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport_point) const {
-  CameraView view;
-  return Math(view).ViewportToWorldPoint(viewport_point);
+  return Math().ViewportToWorldPoint(viewport_point);
 }
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
-  CameraView view;
-  return Math(view).ScreenPointToRay(screen);
+  return Math().ScreenPointToRay(screen);
 }
 Ray Camera::ViewportPointToRay(Vector2 viewport_point) const {
-  CameraView view;
-  return Math(view).ViewportPointToRay(viewport_point);
+  return Math().ViewportPointToRay(viewport_point);
 }
 
 }  // namespace kestrel

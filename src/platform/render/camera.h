@@ -60,12 +60,24 @@ class Camera : public Component {
   static std::uint64_t NextOrder();
   void Unlist();
 
-  void TargetSize(int& width, int& height) const;
-  // Fills `view` (which the result refers to) and builds the maths for the target size.
-  CameraMath Math(CameraView& view) const;
+  // The pixel size of what a camera with `view` draws into.
+  static void TargetSize(const CameraView& view, int& width, int& height);
+  // The maths of the current pose, projection and target size. Markers and aim ask it many times
+  // a frame with nothing changed in between, so the last one is kept while its inputs hold.
+  const CameraMath& Math() const;
 
   // Creation order, which decides "first" among the enabled cameras.
   std::uint64_t order_ = NextOrder();
+  struct MathCache;
+  // Built at the first question; a copy starts without one of its own.
+  struct MathSlot {
+    MathSlot();
+    MathSlot(const MathSlot&);
+    ~MathSlot();
+    MathSlot& operator=(const MathSlot&) = delete;
+    std::unique_ptr<MathCache> cache;
+  };
+  mutable MathSlot math_;
 };
 
 }  // namespace kestrel

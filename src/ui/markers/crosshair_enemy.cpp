@@ -18,13 +18,11 @@
 namespace kestrel::game {
 namespace {
 
-constexpr const char* kFrame = "sprite_margin";
-constexpr const char* kMiddle = "sprite_middle";
-constexpr const char* kArrow = "sprite_arrow";
-constexpr const char* kDistance = "val_distance";
-constexpr const char* kHealth = "progressBar_health";
-constexpr const char* kNickname = "val_nickname";
-constexpr const char* kFlag = "countryFlag";
+// The parts written every frame, by their place in kPartNames.
+enum KnownPart : int { kFrame, kMiddle, kArrow, kDistance, kHealth, kNickname, kFlag };
+constexpr const char* kPartNames[CrosshairEnemy::kKnownParts] = {
+    "sprite_margin",      "sprite_middle", "sprite_arrow", "val_distance",
+    "progressBar_health", "val_nickname",  "countryFlag"};
 // The empty part of the health bar in its band's colour, dimmed.
 constexpr float kHealthBackgroundAlpha = 0.3f;
 
@@ -60,9 +58,9 @@ void CrosshairEnemy::BuildWidgets() {
                                                                   : Minimap::IconKind::kEnemy)
                      : nullptr;
   icon_ = icon != nullptr ? icon->Ref() : WidgetRef();
-  SetActive(Part(kArrow), false);
-  SetActive(Part(kNickname), false);
-  SetActive(Part(kFlag), false);
+  SetActive(Known(kArrow), false);
+  SetActive(Known(kNickname), false);
+  SetActive(Known(kFlag), false);
   if (!nickname_.empty() || !country_.empty()) {
     SetNameAndCountry(nickname_, country_);
   }
@@ -96,12 +94,31 @@ void CrosshairEnemy::OnDestroy() {
   }
 }
 
-Widget* CrosshairEnemy::Part(const char* name) const {
+Widget* CrosshairEnemy::PartsOf() const {
   Widget* marker = widget_.Get();
   if (marker != parts_of_) {
     parts_.clear();
+    known_parts_.fill(WidgetRef());
     parts_of_ = marker;
   }
+  return marker;
+}
+
+Widget* CrosshairEnemy::Known(int part) const {
+  Widget* marker = PartsOf();
+  if (marker == nullptr) {
+    return nullptr;
+  }
+  if (Widget* found = known_parts_[part].Get()) {
+    return found;
+  }
+  Widget* found = marker->FindDescendant(kPartNames[part]);
+  known_parts_[part] = found != nullptr ? found->Ref() : WidgetRef();
+  return found;
+}
+
+Widget* CrosshairEnemy::Part(const char* name) const {
+  Widget* marker = PartsOf();
   if (marker == nullptr) {
     return nullptr;
   }
@@ -148,12 +165,12 @@ void CrosshairEnemy::Place() {
     return;
   }
   if (const Object* plane = PlayerPlane(*this, target->main)) {
-    if (auto* label = dynamic_cast<Label*>(Part(kDistance))) {
+    if (auto* label = dynamic_cast<Label*>(Known(kDistance))) {
       label->SetText(DistanceText(Vector3::Distance(plane->GetTransform().Position(), seen)));
     }
   }
   const float health = MarkerHealth(target->health, target->init_health);
-  if (auto* bar = dynamic_cast<ProgressBar*>(Part(kHealth))) {
+  if (auto* bar = dynamic_cast<ProgressBar*>(Known(kHealth))) {
     const Color band = host->BandColor(MarkerBand(health));
     bar->SetValue(health);
     bar->foreground_color = band;
@@ -162,37 +179,37 @@ void CrosshairEnemy::Place() {
 }
 
 void CrosshairEnemy::ShowOnScreenParts(bool shown) const {
-  SetActive(Part(kFrame), shown);
-  SetActive(Part(kHealth), shown);
-  SetActive(Part(kDistance), shown);
-  SetActive(Part(kArrow), false);
+  SetActive(Known(kFrame), shown);
+  SetActive(Known(kHealth), shown);
+  SetActive(Known(kDistance), shown);
+  SetActive(Known(kArrow), false);
   if (!shown) {
-    SetActive(Part(kMiddle), false);
+    SetActive(Known(kMiddle), false);
   } else {
-    SetActive(Part(kMiddle), locked_);
+    SetActive(Known(kMiddle), locked_);
   }
   // The name and flag show on screen only, once a battle has given them.
-  if (Widget* name = Part(kNickname)) {
+  if (Widget* name = Known(kNickname)) {
     const auto* label = dynamic_cast<const Label*>(name);
     SetActive(name, shown && label != nullptr && !label->Text().empty());
   }
-  if (auto* flag = dynamic_cast<TextureWidget*>(Part(kFlag))) {
+  if (auto* flag = dynamic_cast<TextureWidget*>(Known(kFlag))) {
     SetActive(flag, shown && flag->Texture() != kUiWhiteTexture);
   }
 }
 
 void CrosshairEnemy::Tint(Color color) const {
-  if (Widget* frame = Part(kFrame)) {
+  if (Widget* frame = Known(kFrame)) {
     TintTree(*frame, color);
   }
-  if (Widget* middle = Part(kMiddle)) {
+  if (Widget* middle = Known(kMiddle)) {
     TintTree(*middle, color);
   }
 }
 
 void CrosshairEnemy::TargetLock() {
   locked_ = true;
-  SetActive(Part(kMiddle), vis_);
+  SetActive(Known(kMiddle), vis_);
   if (const FlightMarkers* host = markers.Get()) {
     Tint(host->crosshairenemy_red);
   }
@@ -200,7 +217,7 @@ void CrosshairEnemy::TargetLock() {
 
 void CrosshairEnemy::TargetFree() {
   locked_ = false;
-  SetActive(Part(kMiddle), false);
+  SetActive(Known(kMiddle), false);
   if (const FlightMarkers* host = markers.Get()) {
     Tint(teamMate ? host->crosshairenemy_blue : host->crosshairenemy_green);
   }
@@ -239,10 +256,10 @@ std::optional<int> CrosshairEnemy::GetCountryFlagTexture(const std::string& cc) 
 void CrosshairEnemy::SetNameAndCountry(const std::string& nick, const std::string& country) {
   nickname_ = nick;
   country_ = country;
-  if (auto* label = dynamic_cast<Label*>(Part(kNickname))) {
+  if (auto* label = dynamic_cast<Label*>(Known(kNickname))) {
     label->SetPlainText(nick);
   }
-  if (auto* flag = dynamic_cast<TextureWidget*>(Part(kFlag))) {
+  if (auto* flag = dynamic_cast<TextureWidget*>(Known(kFlag))) {
     flag->SetTexture(GetCountryFlagTexture(country).value_or(kUiWhiteTexture));
   }
   ShowOnScreenParts(vis_);

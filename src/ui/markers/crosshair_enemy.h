@@ -7,6 +7,7 @@
 // mark while locked; green, or blue for a team mate, when free) and, in battles, the pilot's
 // nickname and country flag. Destroying its object removes its widget and its minimap icon.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +57,10 @@ class CrosshairEnemy : public EnemyMarker {
   Widget* Part(const char* name) const;
   Widget* Icon() const { return icon_.Get(); }
 
+  // The parts it writes every frame: the frame, centre mark, arrow, distance, health bar,
+  // nickname and flag.
+  static constexpr int kKnownParts = 7;
+
   // The texture id of the flag "Flags/" + a two-letter code; empty when the resource is missing.
   std::optional<int> GetCountryFlagTexture(const std::string& cc) const;
   // Two ASCII letters, lower-cased; anything else reads "xx".
@@ -65,6 +70,10 @@ class CrosshairEnemy : public EnemyMarker {
   void BuildWidgets();
   void Place();
   void ShowOnScreenParts(bool shown) const;
+  // The marker widget, forgetting the parts found under another one.
+  Widget* PartsOf() const;
+  // One of the parts it writes every frame, by its place among kKnownParts.
+  Widget* Known(int part) const;
   void Tint(Color color) const;
 
   WidgetRef widget_;
@@ -72,6 +81,7 @@ class CrosshairEnemy : public EnemyMarker {
   // The parts found so far under the marker they were found in: a marker's parts are written
   // every frame, and searching its widgets for each costs more than placing it.
   mutable std::vector<std::pair<std::string, WidgetRef>> parts_;
+  mutable std::array<WidgetRef, kKnownParts> known_parts_;
   mutable const Widget* parts_of_ = nullptr;
   std::string nickname_;
   std::string country_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "physics_fixture.h"
@@ -155,6 +156,41 @@ TEST_F(QueryTest, SphereCastStopsWhereTheSphereFirstTouches) {
 }
 
 // Heights of a grid sampled from h(x, z); rays straight down must land on the sampled surface.
+TEST_F(QueryTest, ASphereSweepMeetsWhatItsBodyTouchesNotOnlyWhatItsCentreCrosses) {
+  // Joined far to near; the near post stands beside the centre line, within the sphere's reach.
+  Object& far = Make("far", Vector3(0.0f, 0.0f, 30.0f));
+  AddBox(far, Vector3(2.0f, 2.0f, 2.0f));
+  Object& beside = Make("beside", Vector3(1.6f, 0.0f, 10.0f));
+  AddBox(beside, Vector3(2.0f, 2.0f, 2.0f));
+  Object& moving = Make("moving", Vector3(0.0f, 0.0f, 20.0f));
+  AddBody(moving);
+  AddSphere(moving, 1.0f);
+  Steps(1);
+  struct Case {
+    const char* name;
+    float radius;
+    Vector3 origin;
+    const Object* hit;
+    float distance;
+  };
+  const Case cases[] = {
+      // The post's near edge is 0.6 m beside the centre line: a sphere of radius 1 meets it
+      // 0.8 m short of its face at z = 9.
+      {"wide enough to touch the post beside", 1.0f, Vector3::Zero(), &beside, 8.2f},
+      {"thin enough to pass it", 0.2f, Vector3::Zero(), &moving, 18.8f},
+      {"from beyond the body, backward", 0.5f, Vector3(0.0f, 0.0f, 50.0f), &far, 18.5f},
+  };
+  for (const Case& c : cases) {
+    const Vector3 direction = c.origin.z > 40.0f ? Vector3::Back() : Vector3::Forward();
+    RaycastHit hit;
+    const bool found = physics.SphereCast(c.origin, c.radius, direction, hit, 100.0f, kAllLayers,
+                                          TriggerPolicy::kIgnore);
+    EXPECT_EQ(found, c.hit != nullptr) << c.name;
+    EXPECT_EQ(hit.GetObject(), c.hit) << c.name;
+    EXPECT_NEAR(hit.distance, c.distance, 0.05f) << c.name;
+  }
+}
+
 TEST_F(QueryTest, RaysLandOnTheHeightfield) {
   const int samples = 65;
   const float extent = 640.0f;
@@ -262,6 +298,96 @@ TEST_F(QueryTest, ABatchBringsTheWorldUpToDateOnceAndTheNextQueryAfterItAgain) {
 
   // A world-less batch (no physics) is harmless.
   const PhysicsWorld::QueryBatch none(nullptr);
+}
+
+TEST_F(QueryTest, ARayKeepsTheNearestHitWhateverOrderTheCollidersJoinedIn) {
+  // Joined far to near, the middle one moving with a body, the near one on a layer left out.
+  Object& far = Make("far", Vector3(0.0f, 0.0f, 30.0f));
+  AddBox(far, Vector3(2.0f, 2.0f, 2.0f));
+  Object& middle = Make("middle", Vector3(0.0f, 0.0f, 20.0f));
+  AddBody(middle);
+  AddBox(middle, Vector3(2.0f, 2.0f, 2.0f));
+  Object& near = Make("near", Vector3(0.0f, 0.0f, 10.0f), 3);
+  AddBox(near, Vector3(2.0f, 2.0f, 2.0f));
+  Object& side = Make("side", Vector3(10.0f, 0.0f, 0.0f));
+  AddBox(side, Vector3(2.0f, 2.0f, 2.0f));
+  Steps(1);
+  struct Case {
+    const char* name;
+    Vector3 origin;
+    Vector3 direction;
+    LayerMask mask;
+    const Object* hit;
+    float distance;
+  };
+  const LayerMask all_but_near = kAllLayers & ~LayerBit(3);
+  const Case cases[] = {
+      {"forward, every layer", Vector3::Zero(), Vector3::Forward(), kAllLayers, &near, 9.0f},
+      {"forward, near left out", Vector3::Zero(), Vector3::Forward(), all_but_near, &middle, 19.0f},
+      {"backward from beyond", Vector3(0.0f, 0.0f, 50.0f), Vector3::Back(), kAllLayers, &far,
+       19.0f},
+      {"sideways along one axis", Vector3::Zero(), Vector3::Right(), kAllLayers, &side, 9.0f},
+      {"slanted down onto the middle", Vector3(0.0f, 10.0f, 11.0f), Vector3(0.0f, -1.0f, 1.0f),
+       kAllLayers, &middle, 9.0f * std::sqrt(2.0f)},
+      {"between them", Vector3(5.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f), kAllLayers, nullptr,
+       0.0f},
+      {"pointing away", Vector3::Zero(), Vector3::Left(), kAllLayers, nullptr, 0.0f},
+  };
+  for (const Case& c : cases) {
+    RaycastHit hit;
+    const bool found =
+        physics.Raycast(c.origin, c.direction, hit, 100.0f, c.mask, TriggerPolicy::kIgnore);
+    EXPECT_EQ(found, c.hit != nullptr) << c.name;
+    EXPECT_EQ(hit.GetObject(), c.hit) << c.name;
+    if (c.hit != nullptr) {
+      EXPECT_NEAR(hit.distance, c.distance, 0.01f) << c.name;
+    }
+  }
+}
+
+TEST_F(QueryTest, RepeatedRaysFollowLayerTriggerAndMembershipChanges) {
+  // The same ray again and again, as a pilot casts it every step, while the world changes under
+  // it: each answer must be the world's as it is now.
+  Object& post = Make("post", Vector3(0.0f, 0.0f, 10.0f), 5);
+  BoxCollider& box = AddBox(post, Vector3(2.0f, 2.0f, 2.0f));
+  Object& nearer = Make("nearer", Vector3(0.0f, 0.0f, 5.0f), 5);
+  SphereCollider& ball = AddSphere(nearer, 1.0f);
+  ball.SetEnabled(false);
+  const LayerMask mask = LayerBit(5);
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    const Object* want;
+  };
+  const Step steps[] = {
+      {"as made", [] {}, &post},
+      {"moved to a layer left out", [&] { post.SetLayer(6); }, nullptr},
+      {"back on the layer", [&] { post.SetLayer(5); }, &post},
+      {"made a trigger", [&] { box.is_trigger = true; }, nullptr},
+      {"solid again", [&] { box.is_trigger = false; }, &post},
+      {"disabled", [&] { box.SetEnabled(false); }, nullptr},
+      {"enabled with a nearer one joining",
+       [&] {
+         box.SetEnabled(true);
+         ball.SetEnabled(true);
+       },
+       &nearer},
+      {"the nearer one destroyed",
+       [&] {
+         world.Destroy(&nearer);
+         world.RunFrame(kDt);
+       },
+       &post},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    for (int again = 0; again < 3; ++again) {
+      RaycastHit hit;
+      physics.Raycast(Vector3::Zero(), Vector3::Forward(), hit, 50.0f, mask,
+                      TriggerPolicy::kIgnore);
+      EXPECT_EQ(hit.GetObject(), step.want) << step.change << ", ray " << again;
+    }
+  }
 }
 
 TEST_F(QueryTest, CollidersAddedOrMovedAreSeen) {

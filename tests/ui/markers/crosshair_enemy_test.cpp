@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "markers_fixture.h"
@@ -63,6 +64,26 @@ TEST_F(MarkersTest, OnScreenMarkerSitsOnItsTargetInTheCrosshairsFrame) {
   Frames();
   EXPECT_NEAR(marker.LocalPosition().x, markers_->CrosshairPosition().x, 1e-3f);
   EXPECT_NEAR(marker.LocalPosition().y, markers_->CrosshairPosition().y, 1e-3f);
+}
+
+TEST_F(MarkersTest, APartMadeAnewUnderTheMarkerIsTheOneWrittenNext) {
+  Enemy& target = MakeTarget({0.0f, 0.0f, 1234.9f});
+  CrosshairEnemy& marker = MarkerOf(target);
+  Frames();
+  Widget* old_label = marker.Part("val_distance");
+  ASSERT_NE(old_label, nullptr);
+  Widget* holder = old_label->Parent();
+  ASSERT_NE(holder, nullptr);
+  old_label->Destroy();
+  auto fresh = std::make_unique<Label>("val_distance");
+  Label* fresh_label = fresh.get();
+  holder->AddChild(std::move(fresh));
+  // The interface sweeps the destroyed label out at the end of this frame.
+  Frames();
+  target.GetObject().GetTransform().SetPosition({0.0f, 0.0f, 2000.0f});
+  Frames();
+  EXPECT_EQ(fresh_label->Text(), "2000 m");
+  EXPECT_TRUE(fresh_label->ActiveSelf());
 }
 
 // Turns the camera in the late phase at the default priority, as the view scripts do.

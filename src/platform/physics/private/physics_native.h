@@ -5,7 +5,9 @@
 // physics_contacts.cpp; the queries (physics_queries.cpp) read it. Small helpers that every pass
 // calls per object per step are inline here.
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -69,9 +71,34 @@ namespace physics_detail {
 // need that here: each pose the wrapper writes (static colliders, triggers, kinematic bodies,
 // script moves) refreshes that object's bounds as it is written, so objects standing still cost
 // the broadphase nothing.
+//
+// It also counts every object joining or leaving, which is when the world's objects and their
+// query filters (layers, trigger) may change: what a query worked out from them holds while
+// Membership() stays.
 class MovedBoundsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::uint64_t Membership() const { return membership_; }
+  void addCollisionObject(btCollisionObject* object, int group, int mask) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+  }
+  void removeCollisionObject(btCollisionObject* object) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+  }
+  void addRigidBody(btRigidBody* body) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::addRigidBody(body);
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    ++membership_;
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+  }
   void updateAabbs() override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* object = m_collisionObjects[i];
@@ -80,6 +107,9 @@ class MovedBoundsWorld : public btDiscreteDynamicsWorld {
       }
     }
   }
+
+ private:
+  std::uint64_t membership_ = 0;
 };
 
 }  // namespace physics_detail
@@ -164,6 +194,8 @@ struct PhysicsWorld::Native {
   void BuildShape(Collider& collider, Vector3 scale);
   void Detach(Collider& collider);
   void Attach(Collider& collider);
+  // Whether a collider stands as it was built, nothing about it changed since.
+  static bool AsBuilt(const Collider& collider, std::uint64_t scale_epoch);
   void RefreshCollider(Collider& collider, bool resolve_all);
   void RebuildCompound(RigidBody& body);
   // Brings shapes, compounds and broadphase filtering up to date with the components.
@@ -211,6 +243,17 @@ struct PhysicsWorld::Native {
   std::map<std::pair<std::uint64_t, std::uint64_t>, Touch> pairs;
   std::vector<Touch> touches;
   std::set<std::pair<std::uint64_t, std::uint64_t>> touch_keys;
+  // The objects a ray with this mask and trigger policy can hit at all, in the world's order, as
+  // of a membership count; a pilot's sight line and feelers share one list.
+  struct RayCandidates {
+    std::uint64_t membership = 0;
+    LayerMask mask = 0;
+    TriggerPolicy triggers = TriggerPolicy::kIgnore;
+    bool valid = false;
+    std::vector<btCollisionObject*> objects;
+  };
+  std::array<RayCandidates, 4> ray_candidates;
+  std::size_t next_ray_candidates = 0;
 };
 
 inline btTransform PhysicsWorld::Native::ColliderWorld(const Collider& collider) {
