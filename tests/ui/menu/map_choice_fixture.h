@@ -14,6 +14,7 @@
 #include "core/core_data_assets.h"
 #include "core/map_collection.h"
 #include "core/settings.h"
+#include "platform/audio/audio_module.h"
 #include "platform/core/frame_stepper.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -36,6 +37,7 @@ class MapChoiceFixture : public ::testing::Test {
     ResetChoices();
     Resources::SetRoot(KESTREL_ASSET_DIR);
     RegisterRenderComponents();
+    RegisterAudio();
     RegisterUiComponents();
     RegisterCoreDataAssets();
     RegisterMenuKinds();

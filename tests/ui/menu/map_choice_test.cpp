@@ -110,10 +110,12 @@ TEST_F(MapChoiceTest, AFreshProfileOffersOnlyTheFirstMissionOfTheFirstMapWithNoS
   EXPECT_FALSE(Shown("btn_start_mission"));
   EXPECT_FALSE(Shown(MissionPart(4, "selected")));
 
-  // The same missions on another map read that map's progress.
+  // The same missions on another map read that map's progress: the first start opened its first
+  // mission too, and nothing more.
   Settings::SetMap(1);
   CheckAllMissions();
-  EXPECT_TRUE(Shown(MissionPart(0, "locked")));
+  EXPECT_TRUE(Shown(MissionPart(0, "unlocked")));
+  EXPECT_TRUE(Shown(MissionPart(1, "locked")));
 }
 
 TEST_F(MapChoiceTest, StarsShowTheLatestWinAndAnImpossibleCountKeepsTheDisplay) {
