@@ -114,6 +114,29 @@ bool Localization::LoadDocument(std::string_view language, const nlohmann::json&
   return true;
 }
 
+namespace {
+std::string& ProcessLanguage() {
+  static std::string language = "English";
+  return language;
+}
+}  // namespace
+
+Localization::Localization() : language_(ProcessLanguage()) {}
+
+bool Localization::SetInterfaceLanguage(std::string_view name) {
+  if (!IsLanguageName(name)) {
+    Log::Warning("[Localization] unknown interface language \"{0}\"; staying with {1}", name,
+                 ProcessLanguage());
+    return false;
+  }
+  ProcessLanguage() = std::string(name);
+  return true;
+}
+
+const std::string& Localization::InterfaceLanguage() {
+  return ProcessLanguage();
+}
+
 bool Localization::SetLanguage(std::string_view name) {
   if (!IsLanguageName(name)) {
     Log::Warning("[Localization] unknown language \"{0}\"; staying with {1}", name, language_);

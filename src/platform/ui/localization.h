@@ -24,7 +24,8 @@ using LocalizationListenerId = std::uint64_t;
 
 class Localization {
  public:
-  Localization() = default;
+  // Starts in the process's interface language (below).
+  Localization();
   Localization(const Localization&) = delete;
   Localization& operator=(const Localization&) = delete;
 
@@ -44,6 +45,11 @@ class Localization {
   bool SetLanguage(std::string_view name);
   const std::string& Language() const { return language_; }
   static bool IsLanguageName(std::string_view name);
+  // The language every table set made from now on starts in, for the whole process (start-up
+  // picks it from the system's language); "English" until set. False, with a log line, for a
+  // name not on the list. Table sets already made keep theirs.
+  static bool SetInterfaceLanguage(std::string_view name);
+  static const std::string& InterfaceLanguage();
 
   // The current language's text, else English's, else the key.
   std::string Get(std::string_view key) const;
@@ -63,7 +69,7 @@ class Localization {
   bool LoadDocument(std::string_view language, const nlohmann::json& root, std::string_view source);
 
   std::unordered_map<std::string, Table> tables_;
-  std::string language_ = "English";
+  std::string language_;
   std::vector<std::pair<LocalizationListenerId, std::function<void()>>> listeners_;
   LocalizationListenerId next_listener_ = 1;
   std::uint64_t revision_ = 1;
