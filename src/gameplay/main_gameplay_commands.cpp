@@ -219,6 +219,10 @@ Routine MainGameplay::ExitFade(bool to_play) {
     co_await NextFrame{};
   }
   cover_alpha(1.0f);
+  // A pause must not follow the player out of play: the menu would open frozen and silent.
+  paused = false;
+  Time::Current().SetTimeScale(1.0);
+  AudioListener::SetPaused(false);
   Settings::loadGame = to_play ? 1 : 0;
   SceneManager* scenes = SceneManager::Current();
   if (scenes == nullptr || !scenes->Load(kLoadingScene)) {
