@@ -405,5 +405,41 @@ TEST_F(RoadTest, ExitsFadeByFrameCountsAlsoWhilePaused) {
   EXPECT_EQ(road.ExitCode(), 0);
 }
 
+// The loading scene on its way to the menu shows the chosen map's picture when the map has one
+// and an empty widget when it has none, and the way goes on either way.
+TEST_F(RoadTest, TheLoadingSceneShowsTheMapsPictureOrNoneAndGoesOn) {
+  struct Case {
+    int map;
+    bool shown;
+  };
+  for (const Case c : {Case{2, true}, Case{5, false}}) {
+    SCOPED_TRACE("map " + std::to_string(c.map));
+    Road road("loading_map" + std::to_string(c.map));
+    bool shown = false;
+    bool loading_seen = false;
+    const std::string stopped = road.Run({
+        SceneReached("MainMenu",
+                     [&c](World&) {
+                       Settings::SetMap(c.map);
+                       Settings::loadGame = 0;
+                       SceneManager::Current()->Load("LoadGameplay");
+                     }),
+        {"the menu again",
+         [&](World& world) {
+           if (auto* loading = world.FindComponent<game::LoadGameplay>()) {
+             loading_seen = true;
+             shown = shown || loading->PictureShown();
+           }
+           return loading_seen && Loaded("MainMenu");
+         },
+         {}},
+    });
+    EXPECT_EQ(stopped, "");
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(Settings::loadImg == 0 || Settings::loadImg == 1);
+    EXPECT_EQ(road.ExitCode(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace kestrel::testing

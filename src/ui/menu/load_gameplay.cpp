@@ -70,6 +70,13 @@ void LoadGameplay::ShowPicture() {
 }
 
 Routine LoadGameplay::LoadNext(std::string scene) {
+  // The picture goes up once the interface is built, which may be a frame or two after this
+  // start; the load waits for it (or for a screen that never builds) and for one frame that
+  // draws it, so the window never stands black while the next scene loads.
+  co_await NextFrame{};
+  for (int frame = 0; !picture_bound_ && frame < kPictureWaitFrames; ++frame) {
+    co_await NextFrame{};
+  }
   co_await NextFrame{};
   SceneManager* scenes = SceneManager::Current();
   if (scenes == nullptr) {

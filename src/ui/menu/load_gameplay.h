@@ -1,8 +1,8 @@
 #pragma once
 // LoadGameplay: the loading scene every change between the menu and play passes through. At its
 // start it draws which of the chosen map's two loading pictures to show, tells the menu whether
-// to open with an interstitial (only when the way leads to the menu), and starts the load: one
-// frame handed back so the picture is on screen, then "Gameplay" (Settings::loadGame 1) or
+// to open with an interstitial (only when the way leads to the menu), and starts the load: frames
+// handed back until the picture is on screen, then "Gameplay" (Settings::loadGame 1) or
 // "MainMenu" in the background as the only scene. Once the menu has replaced the loading scene,
 // the resources nothing holds any more are released. While it waits, the spinner turns on the
 // real clock, so the screen shows that the load is moving.
@@ -28,6 +28,8 @@ class LoadGameplay : public Component {
   // The interface texture id the loading picture is registered under.
   static constexpr int kPictureTexture = 40;
   static constexpr float kSpinnerDegreesPerSecond = -270.0f;
+  // Frames the load waits at most for the interface to take the picture.
+  static constexpr int kPictureWaitFrames = 10;
 
   // The loading scene's interface; the own object's UiScreen when empty.
   Handle<UiScreenComponent> screen;
