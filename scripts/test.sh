@@ -42,7 +42,7 @@ build/bin/kestrel --check-content
 echo "== headless run"
 build/bin/kestrel --headless --frames 120 --profile build/test-output/headless-profile.db
 echo "== offscreen start-up screen"
-build/bin/kestrel --offscreen --frames 30 --profile build/test-output/startup-profile.db \
+build/bin/kestrel --offscreen --frames 60 --profile build/test-output/startup-profile.db \
   --screenshot build/test-output/startup.png
 echo "== offscreen loading scene"
 build/bin/kestrel --scene LoadGameplay --offscreen --frames 3 \

@@ -34,8 +34,22 @@ void LoadGameplay::OnStart() {
   StartRoutine(LoadNext(NextScene()));
 }
 
+UiRect LoadGameplay::CoverRect(float screen_aspect, float picture_aspect) {
+  if (!(screen_aspect > 0.0f) || !(picture_aspect > 0.0f) || std::isinf(screen_aspect) ||
+      std::isinf(picture_aspect)) {
+    return {0.0f, 0.0f, 1.0f, 1.0f};
+  }
+  if (screen_aspect < picture_aspect) {
+    const float w = screen_aspect / picture_aspect;
+    return {(1.0f - w) * 0.5f, 0.0f, w, 1.0f};
+  }
+  const float h = picture_aspect / screen_aspect;
+  return {0.0f, (1.0f - h) * 0.5f, 1.0f, h};
+}
+
 void LoadGameplay::OnFrame() {
   ShowPicture();
+  FitPicture();
   if (Widget* turning = FindScreenWidget(screen, spinner)) {
     const float step = static_cast<float>(Time::Current().UnscaledDeltaTime());
     turning->SetRotation(std::fmod(turning->Rotation() + kSpinnerDegreesPerSecond * step, 360.0f));
@@ -67,6 +81,24 @@ void LoadGameplay::ShowPicture() {
   picture->SetTexture(kPictureTexture);
   picture->SetActive(true);
   picture_shown_ = true;
+  picture_aspect_ = texture->Height() > 0 ? static_cast<float>(texture->Width()) /
+                                                static_cast<float>(texture->Height())
+                                          : 0.0f;
+  FitPicture();
+}
+
+void LoadGameplay::FitPicture() const {
+  if (!picture_shown_) {
+    return;
+  }
+  auto* picture = dynamic_cast<TextureWidget*>(FindScreenWidget(screen, loading_image));
+  const UiScreenComponent* host = screen.Get();
+  if (picture == nullptr || host == nullptr || host->Screen() == nullptr ||
+      host->Screen()->Root() == nullptr) {
+    return;
+  }
+  const Vector2 size = host->Screen()->Root()->VirtualSize();
+  picture->SetTextureRect(CoverRect(size.y > 0.0f ? size.x / size.y : 0.0f, picture_aspect_));
 }
 
 Routine LoadGameplay::LoadNext(std::string scene) {

@@ -7,7 +7,8 @@
 // the resources nothing holds any more are released. While it waits, the spinner turns on the
 // real clock, so the screen shows that the load is moving.
 //
-// The picture and the spinner are widgets of the loading scene's interface, named by path below
+// The picture covers the screen at any shape, cut rather than stretched. The picture and the
+// spinner are widgets of the loading scene's interface, named by path below
 // its root (aircraft/control_widget.h); a missing picture leaves its widget empty and the load
 // goes on.
 
@@ -17,6 +18,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/time/routine.h"
+#include "platform/ui/affine2d.h"
 #include "platform/ui/ui_screen_component.h"
 
 namespace kestrel::game {
@@ -42,6 +44,10 @@ class LoadGameplay : public Component {
 
   // "LoadingImages/Map<map>/loadingimage<picture>".
   static std::string PicturePath(int map, int picture);
+  // The part of a picture that fills a screen of the given width-to-height ratio without
+  // stretching it: the picture's middle, cut at the sides or at the top and bottom. The whole
+  // picture for ratios that are not positive numbers.
+  static UiRect CoverRect(float screen_aspect, float picture_aspect);
   // The scene the hand-over state leads to.
   static const char* NextScene();
   // Whether the picture has been put on its widget (false while the interface is not built, or
@@ -52,7 +58,10 @@ class LoadGameplay : public Component {
   Routine LoadNext(std::string scene);
   void ShowPicture();
 
+  void FitPicture() const;
+
   bool picture_bound_ = false;
+  float picture_aspect_ = 0.0f;
   bool picture_shown_ = false;
 };
 
