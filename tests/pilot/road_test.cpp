@@ -316,7 +316,8 @@ TEST_F(RoadTest, AFailureContinuesForCoinsAtTheWaveOrRestartsTheMission) {
 
 // The exits fade by fixed steps: clicked on one frame, the cover stands at 0.95 nineteen frames
 // later and the loading scene is there after the twentieth, also while paused (time stands
-// still). A pause in a battle shows the panel but keeps play running; the next-mission button
+// still). A pause in a battle shows the panel but keeps play running; the tutorial's control
+// choices are stored and reach the flown plane; the next-mission button
 // moves on by one mission but never past the last; the double reward's button goes at once.
 TEST_F(RoadTest, ExitsFadeByFrameCountsAlsoWhilePaused) {
   Road road("fades");
@@ -338,6 +339,24 @@ TEST_F(RoadTest, ExitsFadeByFrameCountsAlsoWhilePaused) {
          Settings::gameMode = Settings::GameModes::Campaign;
          EXPECT_FALSE(screen->PausePanel().Active());
        }),
+       {"the tutorial's control choices", [](World&) { return true; },
+        [](World& world) {
+          const game::FlightController* flight =
+              Gameplay().CurrentVehicle() != nullptr
+                  ? Gameplay().CurrentVehicle()->flightController.Get()
+                  : nullptr;
+          ASSERT_NE(flight, nullptr);
+          EXPECT_TRUE(Click(world, "BtnControlsAdvanced"));
+          EXPECT_EQ(Settings::GetControls(), 1);
+          EXPECT_FALSE(flight->simpleControls);
+          EXPECT_TRUE(Click(world, "BtnControlsSimple"));
+          EXPECT_EQ(Settings::GetControls(), 0);
+          EXPECT_TRUE(flight->simpleControls);
+          EXPECT_TRUE(Click(world, "BtnMobileGyro"));
+          EXPECT_EQ(Settings::GetControlsMobile(), 1);
+          EXPECT_TRUE(Click(world, "BtnMobileJoystick"));
+          EXPECT_EQ(Settings::GetControlsMobile(), 0);
+        }},
        {"a paused restart", [](World&) { return true; },
         [&fade_frames](World& world) {
           EXPECT_TRUE(Click(world, "BtnPause"));
