@@ -314,6 +314,37 @@ TEST_F(RoadTest, AFailureContinuesForCoinsAtTheWaveOrRestartsTheMission) {
   EXPECT_EQ(road.ExitCode(), 0);
 }
 
+// A continue bought while the tutorial's wave still runs (its steps all done, so the tutorial
+// will not play again), whose wave has no scene to come back to, resumes the mission at its
+// first wave.
+TEST_F(RoadTest, AContinueFromTheTutorialResumesAtTheFirstWave) {
+  Road road("tutorial_continue");
+  const std::string stopped =
+      road.Run({SceneReached("MainMenu",
+                             [](World&) {
+                               StartCampaign(0, 0);
+                               Settings::SetTutorial(0);
+                             }),
+                SceneReached("Gameplay"),
+                PlayOpen([](World&) {
+                  EXPECT_EQ(Gameplay().level_id, -1) << "not the tutorial wave";
+                  Settings::SetTutorial(MainGameplay::kTutorialDone);
+                  Settings::SetGold(10);
+                  Gameplay().JobComplete(false);
+                }),
+                {"the failure panel", [](World&) { return Shown("container_fail_main"); },
+                 [](World& world) { EXPECT_TRUE(Click(world, "BtnContinueCoins")); }},
+                SceneReached("LoadGameplay",
+                             [](World&) {
+                               EXPECT_EQ(Settings::GetGold(), 0);
+                               EXPECT_EQ(Settings::last_level, 0);
+                             }),
+                SceneReached("Gameplay"),
+                PlayOpen([](World&) { EXPECT_EQ(Gameplay().level_id, 0); })});
+  EXPECT_EQ(stopped, "");
+  EXPECT_EQ(road.ExitCode(), 0);
+}
+
 // The exits fade by fixed steps: clicked on one frame, the cover stands at 0.95 nineteen frames
 // later and the loading scene is there after the twentieth, also while paused (time stands
 // still). A pause in a battle shows the panel but keeps play running; the tutorial's control
