@@ -35,12 +35,18 @@ echo "== the scripted test pilot's win of map 0's first mission (from the defaul
 cat build/test-output/pilot/win_map0_mission0.json
 echo
 
+echo "== start-up bench (figures only)"
+build/bin/bench_startup
 echo "== content check"
 build/bin/kestrel --check-content
 echo "== headless run"
 build/bin/kestrel --headless --frames 120 --profile build/test-output/headless-profile.db
-echo "== offscreen showcase"
-build/bin/kestrel --offscreen --frames 3 --screenshot build/test-output/showcase.png
+echo "== offscreen start-up screen"
+build/bin/kestrel --offscreen --frames 60 --profile build/test-output/startup-profile.db \
+  --screenshot build/test-output/startup.png
+echo "== offscreen loading scene"
+build/bin/kestrel --scene LoadGameplay --offscreen --frames 3 \
+  --profile build/test-output/loading-profile.db --screenshot build/test-output/loading.png
 echo "== offscreen widget gallery"
 build/bin/kestrel --scene WidgetGallery --offscreen --frames 3 \
   --profile build/test-output/gallery-profile.db --screenshot build/test-output/widget_gallery.png

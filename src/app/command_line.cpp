@@ -124,7 +124,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string CommandLineHelp() {
   return "Usage: kestrel [options]\n"
-         "  (no options)       open a window on the showcase: terrain, water, sky and a jet\n"
+         "  (no options)       play: the start-up screen, then the main menu, in a window\n"
          "  --headless         run the frame loop without a window\n"
          "  --offscreen        render into an image with no display instead of a window\n"
          "  --screenshot FILE  write the last frame to FILE as a PNG\n"

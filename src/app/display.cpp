@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/device/device_info.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/input/sdl_input_source.h"
@@ -48,6 +49,8 @@ std::unique_ptr<Display> Display::Open(World& world, bool offscreen, int width, 
     }
   });
   parts->input.SetScreenSize(parts->device->Width(), parts->device->Height());
+  // The start-up stores the screen's size for the graphics settings.
+  Device::SetScreenSize(parts->device->Width(), parts->device->Height());
   parts->input_system = std::make_unique<InputSystem>(world, parts->input, parts->source);
   return std::unique_ptr<Display>(new Display(std::move(parts)));
 }

@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/built_in_rooms.h"
-#include "app/demo_view.h"
 #include "app/display.h"
 #include "app/registration.h"
 #include "multiplayer/room_service.h"
@@ -27,7 +26,6 @@
 namespace kestrel::app {
 namespace {
 
-constexpr const char* kStartScene = "Start";
 constexpr double kFrameLength = 1.0 / 60.0;
 
 volatile std::sig_atomic_t g_stop_requested = 0;
@@ -87,6 +85,17 @@ struct AudioSession {
   AudioSession& operator=(const AudioSession&) = delete;
 };
 
+// The catalogue's scene of build index 0; empty (the load then fails with a log line) when the
+// catalogue has none.
+std::string FirstScene(const SceneManager& scenes) {
+  const SceneEntry* first = scenes.Catalog().FindByIndex(0);
+  if (first == nullptr) {
+    Log::Error("[App] the scene catalogue has no scene of build index 0 to start in");
+    return {};
+  }
+  return first->name;
+}
+
 }  // namespace
 
 int CheckContentFolder(const CommandLine& options) {
@@ -108,21 +117,6 @@ int CheckContentFolder(const CommandLine& options) {
   }
   std::printf("content check of %s: %zu problem(s)\n", folder.string().c_str(), problems.size());
   return problems.empty() ? 0 : 1;
-}
-
-int RunShowcase(const CommandLine& options) {
-  if (!UseContentFolder(ContentFolder(options))) {
-    return 2;
-  }
-  RegisterAllKinds();
-  AudioSession audio(options.offscreen ? AudioOutput::kSilent : AudioOutput::kSystem);
-  DemoViewOptions demo;
-  demo.offscreen = options.offscreen;
-  demo.frames = options.frames;
-  demo.screenshot = options.screenshot;
-  demo.width = options.width;
-  demo.height = options.height;
-  return RunDemoView(demo);
 }
 
 int RunGame(const CommandLine& options) {
@@ -167,7 +161,7 @@ int RunGame(const CommandLine& options, const RunHooks& hooks) {
     hooks.prepare(world);
   }
   SceneManager scenes(world);
-  const std::string start = options.scene.empty() ? kStartScene : options.scene;
+  const std::string start = options.scene.empty() ? FirstScene(scenes) : options.scene;
   int built_result = 0;
   if (hooks.scene_built) {
     scenes.SetBuiltHook([&, called = false](const std::string& scene) mutable {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's run loop: content root, profile, world, a window or offscreen display unless
-// headless, and the start scene, then
+// headless, and the start scene (the one asked for, else the catalogue's first: the start-up
+// screen, which goes on to the menu), then
 // frames until the frame budget is spent, the game quits or the process is asked to stop
 // (SIGINT, SIGTERM). Every frame's profile changes are committed at its end, and once more at
 // quit, so stopping the process at any point keeps every finished frame.
@@ -46,9 +47,6 @@ struct RunHooks {
 // folder that does not exist.
 int RunGame(const CommandLine& options);
 int RunGame(const CommandLine& options, const RunHooks& hooks);
-
-// The showcase view (window, or offscreen with --offscreen) with its sound, on the content folder.
-int RunShowcase(const CommandLine& options);
 
 // Runs the content check over the content folder, and the interface's text tables when it has
 // them, and prints every problem. 0 when sound.

@@ -24,8 +24,5 @@ int main(int argc, char** argv) {
   if (options.check_content) {
     return kestrel::app::CheckContentFolder(options);
   }
-  if (options.headless || !options.scene.empty()) {
-    return kestrel::app::RunGame(options);
-  }
-  return kestrel::app::RunShowcase(options);
+  return kestrel::app::RunGame(options);
 }

@@ -2,6 +2,7 @@
 
 #include "gameplay/gameplay_missiles.h"
 #include "gameplay/gameplay_targets.h"
+#include "gameplay/input_controller.h"
 #include "gameplay/level_record.h"
 #include "gameplay/main_gameplay.h"
 #include "gameplay/main_gameplay_links.h"
@@ -75,6 +76,9 @@ void RegisterGameplayKinds() {
       .Field("secondsLeft", &MainGameplay::secondsLeft)
       .Field("audio_target_locked", &MainGameplay::audio_target_locked)
       .Field("explosiondecal0", &MainGameplay::explosiondecal0);
+  ComponentKinds::Register<InputController>("InputController")
+      .Field("main", &InputController::main)
+      .Field("screen", &InputController::screen);
 }
 
 }  // namespace kestrel::game

@@ -125,6 +125,24 @@ class MainGameplay : public GameplayLink {
   // The plane being flown, or null.
   Vehicle* CurrentVehicle() const;
 
+  // --- the in-flight commands and the ways out of play (main_gameplay_commands.cpp) --------
+  // Every exit fades to black by fixed steps of 0.05 a frame (so also while paused) and loads
+  // "LoadGameplay" alone with the hand-over state set; a second exit while one fades is ignored.
+  static constexpr float kExitFadeStep = 0.05f;
+  void Pause(bool on);
+  void Restart();
+  void RestartFailed();
+  void NextMission();
+  void MainMenu();
+  void MainMenuUpgrades();
+  void ContinueFail();
+  void BackContinueFail();
+  void DoubleReward();
+  void ContinueRewarded();
+  void ContinueCoins();
+  void ContinueLastCheckpoint();
+  bool ExitFading() const { return exit_fading_; }
+
   // --- what the player's plane asks of the controller -------------------------------------
   bool SpawnFromAir() const override;
   bool WinOrFail() const override;
@@ -262,7 +280,10 @@ class MainGameplay : public GameplayLink {
   Object* PlayerPlane() const;
   void LogMissing(unsigned bit, const char* text) const;
 
+  Routine ExitFade(bool to_play);
+
   bool set_up_failed_ = false;
+  bool exit_fading_ = false;
   // The reachability listener while it is added, else 0.
   int net_listener_ = 0;
   bool network_message_shown_ = false;

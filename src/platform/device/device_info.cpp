@@ -108,4 +108,16 @@ void Device::Reset() {
   Current().reset();
 }
 
+namespace {
+bool g_screen_never_sleeps = false;
+}  // namespace
+
+void Device::SetScreenNeverSleeps(bool never) {
+  g_screen_never_sleeps = never;
+}
+
+bool Device::ScreenNeverSleeps() {
+  return g_screen_never_sleeps;
+}
+
 }  // namespace kestrel

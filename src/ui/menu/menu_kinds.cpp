@@ -4,6 +4,8 @@
 #include "ui/menu/button_mission.h"
 #include "ui/menu/buttons_main_menu.h"
 #include "ui/menu/custom_panel.h"
+#include "ui/menu/intro.h"
+#include "ui/menu/load_gameplay.h"
 #include "ui/menu/main_menu.h"
 #include "ui/menu/map_buttons.h"
 #include "ui/menu/map_choice_methods.h"
@@ -161,9 +163,24 @@ void RegisterOptionsKinds() {
       .Method("SetLanguageHindi", &Options::SetLanguageHindi);
 }
 
+void RegisterStartAndLoadingKinds() {
+  ComponentKinds::Register<Intro>("Intro")
+      .Field("done_transition", &Intro::done_transition)
+      .Field("check_finished", &Intro::check_finished)
+      .Field("logo_game", &Intro::logo_game)
+      .Field("logo_seconds", &Intro::logo_seconds)
+      .Method("FinishedAllTrans", &Intro::FinishedAllTrans)
+      .Method("LoadMainMenu", &Intro::LoadMainMenu);
+  ComponentKinds::Register<LoadGameplay>("LoadGameplay")
+      .Field("screen", &LoadGameplay::screen)
+      .Field("loading_image", &LoadGameplay::loading_image)
+      .Field("spinner", &LoadGameplay::spinner);
+}
+
 }  // namespace
 
 void RegisterMenuKinds() {
+  RegisterStartAndLoadingKinds();
   RegisterOptionsKinds();
   RegisterMenuControllerKinds();
   RegisterMapChoiceKinds();

@@ -301,8 +301,10 @@ TEST_F(FlightInterfaceTest, LoadingPictureOfTheChosenMapOrAnEmptyWidget) {
     bool with_renderer;
     bool shown;
   };
-  for (const Case c : {Case{0, 0, true, true}, Case{0, 1, true, true}, Case{3, 0, true, false},
-                       Case{0, 7, true, false}, Case{0, 1, false, false}}) {
+  // Maps 0-3 ship both pictures; map 5 exists only as a record and has none.
+  for (const Case c :
+       {Case{0, 0, true, true}, Case{0, 1, true, true}, Case{3, 1, true, true},
+        Case{5, 0, true, false}, Case{0, 7, true, false}, Case{0, 1, false, false}}) {
     SCOPED_TRACE(std::to_string(c.map) + "/" + std::to_string(c.picture));
     Settings::SetMap(c.map);
     Settings::loadImg = c.picture;
