@@ -29,6 +29,7 @@
 #include "support/pilot/test_pilot.h"
 #include "ui/flight/ui_manager.h"
 #include "ui/menu/load_gameplay.h"
+#include "ui/menu/main_menu.h"
 
 namespace kestrel::testing {
 namespace {
@@ -149,8 +150,18 @@ class Road {
   int exit_code_ = -1;
 };
 
+// The menu counts as reached once its controller has started and faded in a first frame: its
+// start chooses map 0 and mission 0, so a choice made before then would be undone.
 Step SceneReached(const std::string& scene, std::function<void(World&)> act = {}) {
-  return {"scene " + scene, [scene](World&) { return Loaded(scene); }, std::move(act)};
+  return {"scene " + scene,
+          [scene](World&) {
+            if (scene != "MainMenu") {
+              return Loaded(scene);
+            }
+            const game::MainMenu* menu = game::MainMenu::mainMenu_static;
+            return Loaded(scene) && menu != nullptr && !menu->fade_to_transparent;
+          },
+          std::move(act)};
 }
 
 // Play is open: set-up finished and the controls are live.
@@ -445,7 +456,9 @@ TEST_F(RoadTest, ExitsFadeByFrameCountsAlsoWhilePaused) {
          EXPECT_TRUE(Click(world, "BtnUpgrades"));
        }),
        SceneReached("MainMenu", [](World&) {
-         EXPECT_TRUE(Settings::loadUpgradesPage);
+         EXPECT_EQ(game::MainMenu::mainMenu_static->CurrentPanel(),
+                   game::PanelName::Panel_GarageCustomization);
+         EXPECT_FALSE(Settings::loadUpgradesPage) << "the upgrades page opens once";
          EXPECT_EQ(Settings::showMainMenuAd, 1);
          EXPECT_DOUBLE_EQ(Time::Current().TimeScale(), 1.0) << "the menu opened frozen";
          EXPECT_FALSE(game::PlayState::paused);
