@@ -75,6 +75,12 @@ MainGameplay* InputController::Main(const char* command) const {
   return gameplay;
 }
 
+void InputController::Forward(const char* command, void (MainGameplay::*act)()) const {
+  if (MainGameplay* gameplay = Main(command)) {
+    (gameplay->*act)();
+  }
+}
+
 UIManager* InputController::FlightScreen() const {
   const MainGameplay* gameplay = main.Get();
   return gameplay != nullptr ? dynamic_cast<UIManager*>(gameplay->uIManager.Get()) : nullptr;
@@ -115,63 +121,43 @@ void InputController::BtnResume() {
 }
 
 void InputController::BtnRestart() {
-  if (MainGameplay* gameplay = Main("BtnRestart")) {
-    gameplay->Restart();
-  }
+  Forward("BtnRestart", &MainGameplay::Restart);
 }
 
 void InputController::BtnRestartFailed() {
-  if (MainGameplay* gameplay = Main("BtnRestartFailed")) {
-    gameplay->RestartFailed();
-  }
+  Forward("BtnRestartFailed", &MainGameplay::RestartFailed);
 }
 
 void InputController::BtnNextMission() {
-  if (MainGameplay* gameplay = Main("BtnNextMission")) {
-    gameplay->NextMission();
-  }
+  Forward("BtnNextMission", &MainGameplay::NextMission);
 }
 
 void InputController::BtnMainMenu() {
-  if (MainGameplay* gameplay = Main("BtnMainMenu")) {
-    gameplay->MainMenu();
-  }
+  Forward("BtnMainMenu", &MainGameplay::MainMenu);
 }
 
 void InputController::BtnUpgrades() {
-  if (MainGameplay* gameplay = Main("BtnUpgrades")) {
-    gameplay->MainMenuUpgrades();
-  }
+  Forward("BtnUpgrades", &MainGameplay::MainMenuUpgrades);
 }
 
 void InputController::BtnContinueFail() {
-  if (MainGameplay* gameplay = Main("BtnContinueFail")) {
-    gameplay->ContinueFail();
-  }
+  Forward("BtnContinueFail", &MainGameplay::ContinueFail);
 }
 
 void InputController::BtnBackContinueFail() {
-  if (MainGameplay* gameplay = Main("BtnBackContinueFail")) {
-    gameplay->BackContinueFail();
-  }
+  Forward("BtnBackContinueFail", &MainGameplay::BackContinueFail);
 }
 
 void InputController::BtnDoubleReward() {
-  if (MainGameplay* gameplay = Main("BtnDoubleReward")) {
-    gameplay->DoubleReward();
-  }
+  Forward("BtnDoubleReward", &MainGameplay::DoubleReward);
 }
 
 void InputController::BtnContinueRewarded() {
-  if (MainGameplay* gameplay = Main("BtnContinueRewarded")) {
-    gameplay->ContinueRewarded();
-  }
+  Forward("BtnContinueRewarded", &MainGameplay::ContinueRewarded);
 }
 
 void InputController::BtnContinueCoins() {
-  if (MainGameplay* gameplay = Main("BtnContinueCoins")) {
-    gameplay->ContinueCoins();
-  }
+  Forward("BtnContinueCoins", &MainGameplay::ContinueCoins);
 }
 
 void InputController::BtnCloseTutorial() {

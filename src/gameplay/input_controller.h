@@ -48,6 +48,8 @@ class InputController : public Component {
 
  private:
   MainGameplay* Main(const char* command) const;
+  // Calls the gameplay controller's command, or logs that there is none.
+  void Forward(const char* command, void (MainGameplay::*act)()) const;
   UIManager* FlightScreen() const;
   FlightController* PlayerFlight() const;
   void Recalibrate() const;

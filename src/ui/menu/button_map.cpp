@@ -51,16 +51,8 @@ void ButtonMap::OnDestroy() {
 }
 
 void ButtonMap::BindWidget() {
-  if (widget.empty()) {
-    return;
-  }
-  if (Widget* found = FindScreenWidget(screen, widget)) {
-    listener_.BindClick(*found, [this] { OnClick(); });
-  } else if (ScreenBuilt(screen) && !warned_no_widget_) {
-    warned_no_widget_ = true;
-    Log::Warning("[ButtonMap] object \"{0}\": no widget \"{1}\" in the menu's interface",
-                 GetObject().Name(), widget);
-  }
+  BindTileClick(screen, widget, listener_, warned_no_widget_, "ButtonMap", GetObject().Name(),
+                [this] { OnClick(); });
 }
 
 void ButtonMap::OnClick() {

@@ -1,7 +1,10 @@
 #include "ui/menu/map_choice_links.h"
 
+#include <utility>
+
 #include "aircraft/control_widget.h"
 #include "core/map_collection.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
 #include "ui/menu/main_menu.h"
@@ -54,6 +57,21 @@ void ShowScreenWidget(const Handle<UiScreenComponent>& screen, std::string_view 
 void TintScreenWidget(const Handle<UiScreenComponent>& screen, std::string_view path, Color color) {
   if (Widget* widget = FindScreenWidget(screen, path)) {
     widget->SetColor(color);
+  }
+}
+
+void BindTileClick(const Handle<UiScreenComponent>& screen, std::string_view path,
+                   WidgetListener& listener, bool& warned, std::string_view kind,
+                   std::string_view object, std::function<void()> click) {
+  if (path.empty()) {
+    return;
+  }
+  if (Widget* found = FindScreenWidget(screen, path)) {
+    listener.BindClick(*found, std::move(click));
+  } else if (ScreenBuilt(screen) && !warned) {
+    warned = true;
+    Log::Warning("[{0}] object \"{1}\": no widget \"{2}\" in the menu's interface", kind, object,
+                 path);
   }
 }
 

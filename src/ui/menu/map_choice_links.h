@@ -4,8 +4,10 @@
 // was left empty in the scene finds them there. Widget helpers skip a widget that is missing, so
 // a panel file without a part shows less rather than failing.
 
+#include <functional>
 #include <string_view>
 
+#include "aircraft/control_widget.h"
 #include "platform/core/handle.h"
 #include "platform/math/vector.h"
 #include "platform/ui/ui_screen_component.h"
@@ -33,6 +35,13 @@ void FillMenuHandles(const World& world, Handle<MainMenu>& menu);
 // The record of `mission` on `map`, or null when the collection is missing or either number lies
 // outside it (the collection's own look-up would fall back to another record instead).
 const MissionData* FindMissionRecord(const MapCollection* maps, int map, int mission);
+
+// Binds `listener` to the click of the widget at `path` once the menu's interface holds it; when
+// the built interface lacks it, logs once (through `warned`) naming the tile's kind and object.
+// Nothing for an empty path.
+void BindTileClick(const Handle<UiScreenComponent>& screen, std::string_view path,
+                   WidgetListener& listener, bool& warned, std::string_view kind,
+                   std::string_view object, std::function<void()> click);
 
 void ShowScreenWidget(const Handle<UiScreenComponent>& screen, std::string_view path, bool shown);
 void TintScreenWidget(const Handle<UiScreenComponent>& screen, std::string_view path, Color color);
