@@ -9,7 +9,9 @@
 
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
+#include "platform/render/render_system.h"
 #include "support/offscreen_gl.h"
+#include "ui/menu/map_tile_pictures.h"
 #include "ui/menu/menu_fixture.h"
 
 namespace kestrel::game::testing {
@@ -26,7 +28,14 @@ struct PanelShot {
 // Latin and a Japanese table, on a wide and a 4:3 screen; skipped where no offscreen GL device
 // can be made.
 class MenuPicture : public MenuTest,
-                    public ::testing::WithParamInterface<std::tuple<Vector2, const char*>> {};
+                    public ::testing::WithParamInterface<std::tuple<Vector2, const char*>> {
+ protected:
+  void SetUp() override {
+    // The map tiles' pictures load through the engine's texture loader, as in the game.
+    RegisterRenderComponents();
+    MenuTest::SetUp();
+  }
+};
 
 TEST_P(MenuPicture, EveryPanel) {
   const auto [size, language] = GetParam();
@@ -45,6 +54,9 @@ TEST_P(MenuPicture, EveryPanel) {
   Arrive();
   auto* screen = world->Find("MainMenu")->GetComponent<UiScreenComponent>();
   ASSERT_TRUE(screen->Screen()->GetLocalization().SetLanguage(language));
+  const auto* tiles = world->FindComponent<MapTilePictures>();
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_EQ(static_cast<size_t>(tiles->Loaded()), tiles->pictures.size());
   GlRenderer renderer(*device);
   const PanelShot shots[] = {
       {PanelName::Panel_Main, "main", {}},
