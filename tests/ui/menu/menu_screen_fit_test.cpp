@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "platform/device/safe_area.h"
+#include "ui/menu/menu_fixture.h"
+#include "ui/widgets/button_selected.h"
+#include "ui/widgets/button_social.h"
+
+namespace kestrel::game::testing {
+namespace {
+
+struct Extent {
+  float left;
+  float right;
+};
+
+Extent HorizontalExtent(const Widget& widget) {
+  Vector2 corners[4];
+  widget.InterfaceCorners(corners);
+  Extent extent{corners[0].x, corners[0].x};
+  for (const Vector2& corner : corners) {
+    extent.left = std::min(extent.left, corner.x);
+    extent.right = std::max(extent.right, corner.x);
+  }
+  return extent;
+}
+
+class MenuScreenFit : public MenuTest {
+ protected:
+  void TearDown() override {
+    SetSafeAreaInsetsOverride(std::nullopt);
+    MenuTest::TearDown();
+  }
+};
+
+// The frame and every panel cover the safe area's width, and the bar's outermost controls sit
+// inside it, on a wide phone with a notch on either side and on a 4:3 tablet.
+TEST_F(MenuScreenFit, FrameAndPanelsStayInsideTheSafeArea) {
+  struct Case {
+    int width;
+    int height;
+    SafeAreaInsets insets;
+  };
+  const char* const fitted[] = {"Frame",
+                                "Panel_Main",
+                                "Panel_About",
+                                "Panel_Stats",
+                                "Panel_Settings",
+                                "Panel_Garage",
+                                "Panel_Map",
+                                "Panel_Level",
+                                "Panel_Multiplayer",
+                                "Panel_GarageCustomization"};
+  for (const Case& c :
+       {Case{2400, 1080, {132.0f, 0.0f, 0.0f, 40.0f}},
+        Case{2400, 1080, {0.0f, 0.0f, 132.0f, 40.0f}}, Case{1024, 768, {}}, Case{1280, 720, {}}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " left " +
+                 std::to_string(c.insets.left));
+    SetSafeAreaInsetsOverride(c.insets);
+    input.SetScreenSize(c.width, c.height);
+    Arrive();
+    Run(0.5);
+    const float k = 720.0f / static_cast<float>(c.height);
+    const float half = static_cast<float>(c.width) * 0.5f;
+    const Extent safe{k * (c.insets.left - half), k * (half - c.insets.right)};
+    for (const char* name : fitted) {
+      const Extent got = HorizontalExtent(*W(name));
+      EXPECT_NEAR(got.left, safe.left, 0.51f) << name;
+      EXPECT_NEAR(got.right, safe.right, 0.51f) << name;
+    }
+    const Extent settings = HorizontalExtent(*W("Frame/Bar/btn_settings"));
+    const Extent wallet = HorizontalExtent(*W("Frame/Bar/Wallet"));
+    EXPECT_GE(settings.left, safe.left + 8.0f);
+    EXPECT_LE(wallet.right, safe.right - 8.0f);
+  }
+}
+
+// A notch that changes side (the phone turned over) moves the frame in the next frame.
+TEST_F(MenuScreenFit, TurningThePhoneMovesTheFrameToTheOtherSide) {
+  input.SetScreenSize(2400, 1080);
+  SetSafeAreaInsetsOverride(SafeAreaInsets{132.0f, 0.0f, 0.0f, 0.0f});
+  Arrive();
+  Run(0.2);
+  const float before = HorizontalExtent(*W("Frame/Bar/btn_settings")).left;
+  SetSafeAreaInsetsOverride(SafeAreaInsets{0.0f, 0.0f, 132.0f, 0.0f});
+  Run(0.1);
+  EXPECT_NEAR(HorizontalExtent(*W("Frame/Bar/btn_settings")).left,
+              before - 132.0f * 720.0f / 1080.0f, 0.51f);
+}
+
+// The about panel's links open the store page and the community from the links file.
+TEST_F(MenuScreenFit, AboutLinksOpenTheAddressesOfTheLinksFile) {
+  Arrive();
+  struct Case {
+    const char* button;
+    const char* link;
+  };
+  for (const Case& c : {Case{"Panel_About/Content/Body/btn_about_store", "store"},
+                        Case{"Panel_About/Content/Body/btn_about_community", "community"}}) {
+    const Widget* button = W(c.button);
+    ASSERT_NE(button, nullptr) << c.button;
+    const ButtonSocial* social = nullptr;
+    for (ButtonSocial* candidate : world->FindComponents<ButtonSocial>()) {
+      if (candidate->Target() == button) {
+        social = candidate;
+      }
+    }
+    ASSERT_NE(social, nullptr) << c.button;
+    EXPECT_FALSE(social->Address().empty());
+    EXPECT_EQ(social->Address(), ButtonSocial::LinkAddress(c.link));
+  }
+}
+
+// Key focus on a mode tile lights its bar and puts out the one of the tile before; the pad's
+// click (the root's "SwitchNavigateUI.Click") clicks the focused tile.
+TEST_F(MenuScreenFit, ModeTilesShareOneHighlightAndThePadClicksTheFocusedOne) {
+  Arrive();
+  Run(3.0);
+  const char* const tiles[] = {"btn_campaign", "btn_freeride", "btn_survival", "btn_battle"};
+  for (const char* focused : tiles) {
+    Root().SetFocus(W(std::string("Panel_Main/Content/Modes/") + focused));
+    for (const char* tile : tiles) {
+      const Widget* bar = W(std::string("Panel_Main/Content/Modes/") + tile + "/Selected");
+      ASSERT_NE(bar, nullptr) << tile;
+      EXPECT_EQ(bar->ActiveSelf(), std::string(tile) == focused) << focused << " / " << tile;
+    }
+  }
+  Root().SetFocus(W("Panel_Main/Content/Extras/btn_about"));
+  EXPECT_TRUE(Root().InvokeMethod("SwitchNavigateUI.Click"));
+  Run(2.0);
+  EXPECT_TRUE(Visible(PanelName::Panel_About));
+}
+
+// The settings panel enters like the others: its window rises from below to its place.
+TEST_F(MenuScreenFit, SettingsWindowSlidesInToItsPlace) {
+  Arrive();
+  Run(3.0);
+  const Widget* window = W("Panel_Settings/settings_window");
+  ASSERT_NE(window, nullptr);
+  const float rest = window->LocalPosition().y;
+  menu->SetPanel(PanelName::Panel_Settings);
+  Run(0.6);
+  EXPECT_LT(window->LocalPosition().y, rest - 1.0f);
+  Run(2.0);
+  EXPECT_NEAR(window->LocalPosition().y, rest, 0.01f);
+  EXPECT_TRUE(Visible(PanelName::Panel_Settings));
+}
+
+}  // namespace
+}  // namespace kestrel::game::testing
