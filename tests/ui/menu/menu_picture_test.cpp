@@ -24,9 +24,9 @@ struct PanelShot {
   std::vector<PanelName> via;
 };
 
-// Every panel the menu opens, drawn through the engine's renderer for a person to look at, in a
-// Latin and a Japanese table, on a wide and a 4:3 screen; skipped where no offscreen GL device
-// can be made.
+// Every panel the menu opens, drawn through the engine's renderer for a person to look at, in
+// English, in Japanese and in the languages with the longest texts (German, French, Hindi), on a
+// wide and a 4:3 screen; skipped where no offscreen GL device can be made.
 class MenuPicture : public MenuTest,
                     public ::testing::WithParamInterface<std::tuple<Vector2, const char*>> {
  protected:
@@ -96,7 +96,7 @@ TEST_P(MenuPicture, EveryPanel) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, MenuPicture,
     ::testing::Combine(::testing::Values(Vector2(1280.0f, 720.0f), Vector2(1024.0f, 768.0f)),
-                       ::testing::Values("English", "Japanese")),
+                       ::testing::Values("English", "Japanese", "German", "French", "Hindi")),
     [](const ::testing::TestParamInfo<std::tuple<Vector2, const char*>>& shot) {
       const Vector2 size = std::get<0>(shot.param);
       return std::string(std::get<1>(shot.param)) + "_" + std::to_string(static_cast<int>(size.x)) +

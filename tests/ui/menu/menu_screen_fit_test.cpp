@@ -78,6 +78,33 @@ TEST_F(MenuScreenFit, FrameAndPanelsStayInsideTheSafeArea) {
   }
 }
 
+// On a 4:3 tablet the rows that fill a wide screen shrink, so they keep a margin from its edges;
+// a wide screen leaves them at full size.
+TEST_F(MenuScreenFit, CrowdedRowsShrinkOnATablet) {
+  const char* const crowded[] = {"Panel_Settings/settings_window", "Panel_Settings/settings_border",
+                                 "Panel_Main/Content/Modes", "Panel_Main/Content/Extras"};
+  struct Case {
+    int width;
+    int height;
+    float scale;
+  };
+  for (const Case& c : {Case{1024, 768, 0.92f}, Case{2048, 1536, 0.92f}, Case{1280, 720, 1.0f},
+                        Case{2400, 1080, 1.0f}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    input.SetScreenSize(c.width, c.height);
+    Arrive();
+    Run(0.2);
+    for (const char* name : crowded) {
+      EXPECT_FLOAT_EQ(W(name)->Scale().x, c.scale) << name;
+      EXPECT_FLOAT_EQ(W(name)->Scale().y, c.scale) << name;
+    }
+    const float half = 360.0f * static_cast<float>(c.width) / static_cast<float>(c.height);
+    const Extent window = HorizontalExtent(*W("Panel_Settings/settings_border"));
+    EXPECT_GE(window.left, -half + 40.0f);
+    EXPECT_LE(window.right, half - 40.0f);
+  }
+}
+
 // A notch that changes side (the phone turned over) moves the frame in the next frame.
 TEST_F(MenuScreenFit, TurningThePhoneMovesTheFrameToTheOtherSide) {
   input.SetScreenSize(2400, 1080);
