@@ -105,6 +105,36 @@ TEST_F(MenuScreenFit, CrowdedRowsShrinkOnATablet) {
   }
 }
 
+// The buttons of the frame, the mode tiles' rows and the about panel's links hold their words on
+// one line inside the button in every language the game speaks.
+TEST_F(MenuScreenFit, ButtonWordsFitTheirButtonsInEveryLanguage) {
+  Arrive();
+  const char* const labels[] = {"Frame/Bar/btn_back/Text",
+                                "Frame/Bar/btn_settings/Text",
+                                "Panel_Main/Content/Extras/btn_garage/Text",
+                                "Panel_Main/Content/Extras/btn_settings_main/Text",
+                                "Panel_Main/Content/Extras/btn_stats/Text",
+                                "Panel_Main/Content/Extras/btn_about/Text",
+                                "Panel_About/Content/Body/btn_about_store/Text",
+                                "Panel_About/Content/Body/btn_about_community/Text",
+                                "Panel_About/Content/Body/btn_about_ok/Text"};
+  auto* screen = world->Find("MainMenu")->GetComponent<UiScreenComponent>();
+  for (const char* language : {"English", "French", "German", "Hindi", "Indonesian", "Italian",
+                               "Japanese", "Portuguese", "Spanish", "Turkish"}) {
+    ASSERT_TRUE(screen->Screen()->GetLocalization().SetLanguage(language)) << language;
+    for (const char* path : labels) {
+      const auto* label = dynamic_cast<const Label*>(W(path));
+      ASSERT_NE(label, nullptr) << path;
+      const Vector2 text = label->TextSize();
+      EXPECT_GT(text.x, 0.0f) << language << " " << path;
+      EXPECT_LE(text.x, label->Size().x)
+          << language << " " << path << " \"" << label->Text() << "\"";
+      EXPECT_LE(text.y, label->Size().y) << language << " " << path;
+      EXPECT_EQ(label->Layout().line_count, 1) << language << " " << path;
+    }
+  }
+}
+
 // A notch that changes side (the phone turned over) moves the frame in the next frame.
 TEST_F(MenuScreenFit, TurningThePhoneMovesTheFrameToTheOtherSide) {
   input.SetScreenSize(2400, 1080);
