@@ -12,9 +12,10 @@
 namespace kestrel::game::testing {
 namespace {
 
+// Where a widget starts and ends along one axis of the interface.
 struct Extent {
-  float left;
-  float right;
+  float low;
+  float high;
 };
 
 Extent HorizontalExtent(const Widget& widget) {
@@ -22,8 +23,8 @@ Extent HorizontalExtent(const Widget& widget) {
   widget.InterfaceCorners(corners);
   Extent extent{corners[0].x, corners[0].x};
   for (const Vector2& corner : corners) {
-    extent.left = std::min(extent.left, corner.x);
-    extent.right = std::max(extent.right, corner.x);
+    extent.low = std::min(extent.low, corner.x);
+    extent.high = std::max(extent.high, corner.x);
   }
   return extent;
 }
@@ -68,13 +69,13 @@ TEST_F(MenuScreenFit, FrameAndPanelsStayInsideTheSafeArea) {
     const Extent safe{k * (c.insets.left - half), k * (half - c.insets.right)};
     for (const char* name : fitted) {
       const Extent got = HorizontalExtent(*W(name));
-      EXPECT_NEAR(got.left, safe.left, 0.51f) << name;
-      EXPECT_NEAR(got.right, safe.right, 0.51f) << name;
+      EXPECT_NEAR(got.low, safe.low, 0.51f) << name;
+      EXPECT_NEAR(got.high, safe.high, 0.51f) << name;
     }
     const Extent settings = HorizontalExtent(*W("Frame/Bar/btn_settings"));
     const Extent wallet = HorizontalExtent(*W("Frame/Bar/Wallet"));
-    EXPECT_GE(settings.left, safe.left + 8.0f);
-    EXPECT_LE(wallet.right, safe.right - 8.0f);
+    EXPECT_GE(settings.low, safe.low + 8.0f);
+    EXPECT_LE(wallet.high, safe.high - 8.0f);
   }
 }
 
@@ -100,8 +101,8 @@ TEST_F(MenuScreenFit, CrowdedRowsShrinkOnATablet) {
     }
     const float half = 360.0f * static_cast<float>(c.width) / static_cast<float>(c.height);
     const Extent window = HorizontalExtent(*W("Panel_Settings/settings_border"));
-    EXPECT_GE(window.left, -half + 40.0f);
-    EXPECT_LE(window.right, half - 40.0f);
+    EXPECT_GE(window.low, -half + 40.0f);
+    EXPECT_LE(window.high, half - 40.0f);
   }
 }
 
@@ -135,16 +136,42 @@ TEST_F(MenuScreenFit, ButtonWordsFitTheirButtonsInEveryLanguage) {
   }
 }
 
+// The about panel's buttons sit inside its card, clear of the card's edges.
+TEST_F(MenuScreenFit, AboutButtonsSitInsideTheCard) {
+  Arrive();
+  auto vertical = [](const Widget& widget) {
+    Vector2 corners[4];
+    widget.InterfaceCorners(corners);
+    Extent extent{corners[0].y, corners[0].y};
+    for (const Vector2& corner : corners) {
+      extent.low = std::min(extent.low, corner.y);
+      extent.high = std::max(extent.high, corner.y);
+    }
+    return extent;
+  };
+  const Widget* card = W("Panel_About/Content/Body/Card");
+  ASSERT_NE(card, nullptr);
+  const Extent card_x = HorizontalExtent(*card);
+  const Extent card_y = vertical(*card);
+  for (const char* name : {"btn_about_store", "btn_about_ok", "btn_about_community"}) {
+    const Widget* button = W(std::string("Panel_About/Content/Body/") + name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_GE(HorizontalExtent(*button).low, card_x.low + 8.0f) << name;
+    EXPECT_LE(HorizontalExtent(*button).high, card_x.high - 8.0f) << name;
+    EXPECT_GE(vertical(*button).low, card_y.low + 8.0f) << name;
+  }
+}
+
 // A notch that changes side (the phone turned over) moves the frame in the next frame.
 TEST_F(MenuScreenFit, TurningThePhoneMovesTheFrameToTheOtherSide) {
   input.SetScreenSize(2400, 1080);
   SetSafeAreaInsetsOverride(SafeAreaInsets{132.0f, 0.0f, 0.0f, 0.0f});
   Arrive();
   Run(0.2);
-  const float before = HorizontalExtent(*W("Frame/Bar/btn_settings")).left;
+  const float before = HorizontalExtent(*W("Frame/Bar/btn_settings")).low;
   SetSafeAreaInsetsOverride(SafeAreaInsets{0.0f, 0.0f, 132.0f, 0.0f});
   Run(0.1);
-  EXPECT_NEAR(HorizontalExtent(*W("Frame/Bar/btn_settings")).left,
+  EXPECT_NEAR(HorizontalExtent(*W("Frame/Bar/btn_settings")).low,
               before - 132.0f * 720.0f / 1080.0f, 0.51f);
 }
 
