@@ -4,33 +4,6 @@
 
 namespace kestrel::game {
 
-namespace {
-
-Widget* BuiltRoot(const Handle<UiScreenComponent>& screen) {
-  const UiScreenComponent* owner = screen.Get();
-  if (owner == nullptr || owner->Screen() == nullptr) {
-    return nullptr;
-  }
-  return owner->Screen()->Root();
-}
-
-}  // namespace
-
-Widget* FindScreenWidget(const Handle<UiScreenComponent>& screen, std::string_view path) {
-  Widget* root = BuiltRoot(screen);
-  if (root == nullptr || path.empty()) {
-    return nullptr;
-  }
-  if (Widget* found = root->FindChild(path)) {
-    return found;
-  }
-  return root->FindDescendant(path);
-}
-
-bool ScreenBuilt(const Handle<UiScreenComponent>& screen) {
-  return BuiltRoot(screen) != nullptr;
-}
-
 void WidgetListener::BindPress(Widget& widget, std::function<void(bool)> listener) {
   Unbind();
   widget_ = widget.Ref();

@@ -1,10 +1,7 @@
 #pragma once
-// Where a flight control finds its widget: on the interface a scene's UiScreen component has
-// built, by a path of names below the interface's root ("Panel_BottomRight/btn_fire") or, when
-// no widget has that path, by the first widget anywhere below the root with that name
-// ("btn_fire"). The screen builds its interface at its own start, which may come after the
-// control's, so a control asks again each frame until it is found; a name the built interface
-// lacks is logged once by the caller.
+// How a flight control holds its widget: it finds the widget through the shared lookup of
+// ui/widgets/widget_lookup.h (on the interface a scene's UiScreen component has built, asked
+// again each frame until the screen has built it) and listens to it through WidgetListener.
 
 #include <functional>
 #include <string>
@@ -13,14 +10,9 @@
 #include "platform/core/handle.h"
 #include "platform/ui/ui_screen_component.h"
 #include "platform/ui/widget.h"
+#include "ui/widgets/widget_lookup.h"
 
 namespace kestrel::game {
-
-// Null while the screen is missing or has not built its interface, or when nothing has `path`.
-Widget* FindScreenWidget(const Handle<UiScreenComponent>& screen, std::string_view path);
-
-// True once the screen has built an interface (so a widget that is still missing is missing).
-bool ScreenBuilt(const Handle<UiScreenComponent>& screen);
 
 // One listener on a widget's press (true on press, false on release) or click message, taken
 // off again when this is destroyed or bound anew, so a control that goes before its widget

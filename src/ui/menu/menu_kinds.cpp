@@ -13,6 +13,7 @@
 #include "ui/menu/nintendo_manager.h"
 #include "ui/menu/options.h"
 #include "ui/menu/save_on_click.h"
+#include "ui/widgets/widget_kinds.h"
 
 namespace kestrel::game {
 
@@ -180,6 +181,8 @@ void RegisterStartAndLoadingKinds() {
 }  // namespace
 
 void RegisterMenuKinds() {
+  // The menu scene places the navigation and screen-fit widgets on its panels.
+  RegisterWidgetKinds();
   RegisterStartAndLoadingKinds();
   RegisterOptionsKinds();
   RegisterMenuControllerKinds();

@@ -18,7 +18,7 @@ void SafeAreaUIWidget::OnEnable() {
 }
 
 void SafeAreaUIWidget::Refresh() {
-  const UiRoot* root = TargetRoot();
+  UiRoot* root = TargetRoot();
   if (root == nullptr) {
     return;
   }
@@ -26,6 +26,10 @@ void SafeAreaUIWidget::Refresh() {
   screen_height_ = root->ScreenSize().y;
   safe_area_ = root->SafeArea();
   UpdateSizeAndPosition();
+  // The toolkit places anchored widgets only when asked: without this, what hangs from the
+  // widget's edges keeps the places it had under the widget's authored size until the screen
+  // next changes.
+  root->UpdateAllAnchors();
 }
 
 void SafeAreaUIWidget::OnFrame() {

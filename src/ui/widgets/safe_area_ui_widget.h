@@ -3,9 +3,10 @@
 // corners). The widget takes the full screen height and exactly the safe area's width, centred
 // on the safe area, in interface units; widgets anchored to it follow. It refits at start, when
 // enabled, and in any frame in which the screen size or the safe area changed (a rotation that
-// moves the notch to the other side, a resize). The safe area is the interface root's, which
-// the platform sets (the whole window on desktop, where there is none). The fitted widget itself
-// carries no anchors: anchoring would undo the fit.
+// moves the notch to the other side, a resize), and each fit re-places the widgets anchored
+// under the root. The safe area is the interface root's, which the platform sets (the whole
+// window on desktop, where there is none). The fitted widget itself carries no anchors:
+// anchoring would undo the fit.
 
 #include <string_view>
 

@@ -8,16 +8,6 @@
 
 namespace kestrel::game {
 
-Widget* FindWidgetByPath(Widget& root, std::string_view path) {
-  if (path.empty()) {
-    return nullptr;
-  }
-  if (Widget* found = root.FindChild(path)) {
-    return found;
-  }
-  return root.FindDescendant(path);
-}
-
 ScreenWidgetComponent::~ScreenWidgetComponent() {
   Unlisten();
 }

@@ -1,12 +1,11 @@
 #pragma once
-// The base of the game's components that drive one widget of an interface screen. Widgets live
-// in the screen's own tree, not among the world's objects, so the component names its widget by
-// a path below the interface's root ("Panel_Main/btn_play") or, when nothing has that path, by
-// the first widget with that name anywhere below the root. The screen is `screen`, else the
-// UiScreen on this object or its parents, else the one on the object named "MainMenu", else the
-// world's only one. The screen builds its interface at its own start, which may come after this
-// component's, so binding is tried again each frame until the widget is found; a name the built
-// interface lacks is logged once. Attach binds a widget directly (tests, code that made it).
+// The base of the game's components that drive one widget of an interface screen. The component
+// names its widget as widget_lookup.h describes (a path below the interface's root,
+// "Panel_Main/btn_play", else the first widget with that name anywhere). The screen is `screen`,
+// else the UiScreen on this object or its parents, else the one on the object named "MainMenu",
+// else the world's only one. The screen builds its interface at its own start, which may come after
+// this component's, so binding is tried again each frame until the widget is found; a name the
+// built interface lacks is logged once. Attach binds a widget directly (tests, code that made it).
 //
 // The click and hover listeners a subclass adds through Listen* are taken off its widget again
 // when it binds anew or goes, so a widget never calls a component that is gone.
@@ -18,6 +17,7 @@
 #include "platform/core/handle.h"
 #include "platform/ui/ui_event.h"
 #include "platform/ui/widget.h"
+#include "ui/widgets/widget_lookup.h"
 
 namespace kestrel {
 class UiScreenComponent;
@@ -70,8 +70,5 @@ class ScreenWidgetComponent : public Component {
   UiListenerId hover_listener_ = 0;
   bool warned_missing_ = false;
 };
-
-// The first widget at `path` below `root`, else the first one named so anywhere below it.
-Widget* FindWidgetByPath(Widget& root, std::string_view path);
 
 }  // namespace kestrel::game

@@ -9,7 +9,9 @@
 
 #include "platform/render/gl_renderer.h"
 #include "platform/render/image.h"
+#include "platform/render/render_system.h"
 #include "support/offscreen_gl.h"
+#include "ui/menu/map_tile_pictures.h"
 #include "ui/menu/menu_fixture.h"
 
 namespace kestrel::game::testing {
@@ -22,11 +24,18 @@ struct PanelShot {
   std::vector<PanelName> via;
 };
 
-// Every panel the menu opens, drawn through the engine's renderer for a person to look at, in a
-// Latin and a Japanese table, on a wide and a 4:3 screen; skipped where no offscreen GL device
-// can be made.
+// Every panel the menu opens, drawn through the engine's renderer for a person to look at, in
+// English, in Japanese and in the languages with the longest texts (German, French, Hindi), on a
+// wide and a 4:3 screen; skipped where no offscreen GL device can be made.
 class MenuPicture : public MenuTest,
-                    public ::testing::WithParamInterface<std::tuple<Vector2, const char*>> {};
+                    public ::testing::WithParamInterface<std::tuple<Vector2, const char*>> {
+ protected:
+  void SetUp() override {
+    // The map tiles' pictures load through the engine's texture loader, as in the game.
+    RegisterRenderComponents();
+    MenuTest::SetUp();
+  }
+};
 
 TEST_P(MenuPicture, EveryPanel) {
   const auto [size, language] = GetParam();
@@ -45,6 +54,9 @@ TEST_P(MenuPicture, EveryPanel) {
   Arrive();
   auto* screen = world->Find("MainMenu")->GetComponent<UiScreenComponent>();
   ASSERT_TRUE(screen->Screen()->GetLocalization().SetLanguage(language));
+  const auto* tiles = world->FindComponent<MapTilePictures>();
+  ASSERT_NE(tiles, nullptr);
+  EXPECT_EQ(static_cast<size_t>(tiles->Loaded()), tiles->pictures.size());
   GlRenderer renderer(*device);
   const PanelShot shots[] = {
       {PanelName::Panel_Main, "main", {}},
@@ -84,7 +96,7 @@ TEST_P(MenuPicture, EveryPanel) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, MenuPicture,
     ::testing::Combine(::testing::Values(Vector2(1280.0f, 720.0f), Vector2(1024.0f, 768.0f)),
-                       ::testing::Values("English", "Japanese")),
+                       ::testing::Values("English", "Japanese", "German", "French", "Hindi")),
     [](const ::testing::TestParamInfo<std::tuple<Vector2, const char*>>& shot) {
       const Vector2 size = std::get<0>(shot.param);
       return std::string(std::get<1>(shot.param)) + "_" + std::to_string(static_cast<int>(size.x)) +

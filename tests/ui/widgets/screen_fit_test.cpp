@@ -64,6 +64,8 @@ TEST_F(SafeAreaTest, TheWidgetCoversTheSafeAreaWidthAndTheFullHeight) {
     EXPECT_EQ(panel_->Size(), c.size);
     EXPECT_FLOAT_EQ(panel_->LocalPosition().x, c.x);
     EXPECT_FLOAT_EQ(panel_->LocalPosition().y, 0.0f);
+    // What hangs from the widget's left edge (its centre 70 units in) follows the first fit.
+    EXPECT_FLOAT_EQ(corner_->LocalToInterface(Vector2()).x, c.x - c.size.x * 0.5f + 70.0f);
   }
 }
 
