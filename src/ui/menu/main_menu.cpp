@@ -53,6 +53,19 @@ int FramesPerSecond(float smoothed_dt) {
   return static_cast<int>(fps);
 }
 
+// Escape or any pad's B this frame.
+bool BackPressed(const Input& input) {
+  if (input.GetKeyDown(Key::kEscape)) {
+    return true;
+  }
+  for (int pad = 0; pad < Input::kMaxGamepads; ++pad) {
+    if (input.GetGamepadButtonDown(pad, GamepadButton::kB)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string GroupedNumber(std::int64_t value) {
@@ -222,6 +235,10 @@ void MainMenu::OnLateFrame() {
   if (Settings::loadUpgradesPage) {
     // The upgrade page itself opens with the garage; the panel it sits on is opened here.
     SetPanel(PanelName::Panel_GarageCustomization);
+  } else {
+    // The opening panel is shown without a switch, so nothing else gives a key or pad player
+    // a focus to start from.
+    FocusMainButtons(false);
   }
   Settings::loadUpgradesPage = false;
 }
@@ -366,10 +383,9 @@ void MainMenu::OnFrame() {
   if (Widget* back = Find(btn_back); back != nullptr && back->ActiveSelf() == on_main) {
     back->SetActive(!on_main);
   }
-  // Escape comes from the engine's input, so it still acts while a transition blocks the
-  // interface.
-  if (const Input* input = Input::Current();
-      input != nullptr && input->GetKeyDown(Key::kEscape) && !on_main) {
+  // Escape and the pad's B come from the engine's input, so they still act while a transition
+  // blocks the interface.
+  if (const Input* input = Input::Current(); input != nullptr && !on_main && BackPressed(*input)) {
     Back();
   }
   const float dt = static_cast<float>(time.DeltaTime());

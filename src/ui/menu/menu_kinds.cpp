@@ -110,6 +110,7 @@ void RegisterMenuControllerKinds() {
       .Field("screen", &MainMenu::screen)
       .Field("menu_theme", &MainMenu::menu_theme)
       .Field("ui_glow_particles", &MainMenu::ui_glow_particles)
+      .Field("mapCollection", &MainMenu::mapCollection)
       .Method("StartGame", &MainMenu::StartGame)
       .Method("Back", &MainMenu::Back)
       .Method("ChangeNickname", &MainMenu::ChangeNickname)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "core/core_data_assets.h"
 #include "core/settings.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/object.h"
@@ -37,6 +38,8 @@ class MenuTest : public ::testing::Test {
   void SetUp() override {
     RegisterUiComponents();
     RegisterMenuKinds();
+    // The menu scene names the map collection asset.
+    RegisterCoreDataAssets();
     Resources::SetRoot(KESTREL_ASSET_DIR);
     Prefs::SetCurrent(&store);
     input.SetScreenSize(1280, 720);
