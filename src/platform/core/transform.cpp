@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/object.h"
 
@@ -84,6 +85,11 @@ void Transform::SetLocalRotation(const Quaternion& rotation) {
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
+  // Effects set their scale every frame, mostly to what it was: an unchanged scale (bit for bit)
+  // is no move, and leaves every cached scale standing.
+  if (std::memcmp(&scale, &local_scale_, sizeof(Vector3)) == 0) {
+    return;
+  }
   local_scale_ = scale;
   scale_epoch_.fetch_add(1, std::memory_order_relaxed);
   MarkMoved();

@@ -281,6 +281,35 @@ TEST_F(TransformTest, ChildrenByNameAndLayersDownTheTree) {
 
 // What reads the local stamp (the physics, to tell a collider still sits where it did on its
 // body) relies on it moving on with every change of the local chain and with nothing else.
+// Something set to the scale it has every frame must not make every cached scale read again.
+TEST_F(TransformTest, TheScaleEpochMovesOnOnlyWhenAScaleChanges) {
+  const struct {
+    const char* name;
+    Vector3 from;
+    Vector3 to;
+    bool moves_on;
+  } kCases[] = {
+      {"the same scale", {1, 1, 0.5f}, {1, 1, 0.5f}, false},
+      {"one axis", {1, 1, 0.5f}, {1, 1, 0.6f}, true},
+      {"a zero's sign", {1, 0.0f, 1}, {1, -0.0f, 1}, true},
+      {"the same bits of not a number", {1, NAN, 1}, {1, NAN, 1}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Object& parent = world.CreateObject("parent");
+    Object& child = world.CreateObject("child");
+    child.SetParent(&parent, false);
+    parent.GetTransform().SetLocalScale(c.from);
+    EXPECT_EQ(std::signbit(child.GetTransform().LossyScale().y), std::signbit(c.from.y));
+    const std::uint64_t before = Transform::ScaleEpoch();
+    parent.GetTransform().SetLocalScale(c.to);
+    EXPECT_EQ(Transform::ScaleEpoch() != before, c.moves_on);
+    const Vector3 lossy = child.GetTransform().LossyScale();
+    EXPECT_EQ(std::signbit(lossy.y), std::signbit(c.to.y));
+    EXPECT_EQ(lossy.z, c.to.z);
+  }
+}
+
 TEST_F(TransformTest, TheLocalStampMovesOnWithLocalChangesAndTheParentOnly) {
   struct Case {
     const char* name;
@@ -322,6 +351,11 @@ TEST_F(TransformTest, TheLocalStampMovesOnWithLocalChangesAndTheParentOnly) {
       {"pose read",
        [](Object&, Object& p, Object&) {
          EXPECT_TRUE(std::isfinite(p.GetTransform().Position().x));
+       },
+       false},
+      {"the same local scale again",
+       [](Object&, Object& p, Object&) {
+         p.GetTransform().SetLocalScale(p.GetTransform().LocalScale());
        },
        false},
   };
