@@ -133,6 +133,22 @@ TEST_F(AudioSourceTest, OneShotsFreeThemselvesWhateverCameAndWentBefore) {
   EXPECT_EQ(device.VoiceCount(), idle + 1);
   stepper.Step(3, 0.1);
   EXPECT_EQ(device.VoiceCount(), idle);
+
+  // Voices made before and after ones that left are still found, each with its own state.
+  AudioSource* later = world.CreateObject("later").AddComponent<AudioSource>();
+  later->clip = Clip(1.0);
+  source->Play();
+  later->PlayOneShot(Clip(0.1));
+  later->Play();
+  later->Pause();
+  stepper.Step(2, 0.1);
+  EXPECT_EQ(later->OneShotsPlaying(), 0u);
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_NEAR(source->Time(), 0.2, 1e-6);
+  EXPECT_NEAR(later->Time(), 0.0, 1e-6);
+  later->UnPause();
+  stepper.Step(1, 0.1);
+  EXPECT_NEAR(later->Time(), 0.1, 1e-6);
 }
 
 TEST_F(AudioSourceTest, StopAllReachesChildrenAndDisablingStops) {
