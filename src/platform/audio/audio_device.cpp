@@ -228,11 +228,12 @@ float AudioDevice::SafePitch(float pitch) {
 }
 
 AudioDevice::Voice* AudioDevice::Find(VoiceId voice) {
-  // Ids only grow and voices join at the back and leave in place, so the list stays sorted by
-  // id: every source asks for its voice each frame, and a halving search keeps that cheap.
-  const auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
-                                   [](const auto& entry, VoiceId id) { return entry->id < id; });
-  return it != voices_.end() && (*it)->id == voice ? it->get() : nullptr;
+  for (auto& entry : voices_) {
+    if (entry->id == voice) {
+      return entry.get();
+    }
+  }
+  return nullptr;
 }
 
 const AudioDevice::Voice* AudioDevice::Find(VoiceId voice) const {
