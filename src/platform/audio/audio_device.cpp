@@ -253,6 +253,7 @@ VoiceId AudioDevice::Add(bool transient) {
   static VoiceId next_id = 1;
   voice->id = next_id++;
   voice->transient = transient;
+  transient_voices_ += transient ? 1 : 0;
   voices_.push_back(std::move(voice));
   return voices_.back()->id;
 }
@@ -274,6 +275,7 @@ void AudioDevice::DestroyVoice(VoiceId voice) {
   if (mixer_) {
     mixer_->DeleteSource((*it)->source);
   }
+  transient_voices_ -= (*it)->transient ? 1 : 0;
   voices_.erase(it);
 }
 
@@ -324,11 +326,16 @@ void AudioDevice::Sync() {
       }
     }
   }
+  // Nearly every call finds no one-shot voice at all: the sweep below would walk every voice.
+  if (transient_voices_ == 0) {
+    return;
+  }
   for (auto it = voices_.begin(); it != voices_.end();) {
     if ((*it)->transient && (*it)->started && (*it)->state == VoiceState::kStopped) {
       if (mixer_) {
         mixer_->DeleteSource((*it)->source);
       }
+      --transient_voices_;
       it = voices_.erase(it);
     } else {
       ++it;

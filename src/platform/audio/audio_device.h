@@ -47,6 +47,9 @@ class AudioDevice {
 
   AudioOutput Output() const { return output_; }
   bool IsSilent() const { return output_ == AudioOutput::kSilent; }
+  // Gains and positions reach a mixer; on the silent output nothing reads them back, so a
+  // caller may leave them unset there (pitch still moves the silent playback time).
+  bool Mixes() const { return mixer_ != nullptr; }
 
   VoiceId CreateVoice();
   // A voice that frees itself once it has stopped (one-shot sounds).
@@ -98,6 +101,8 @@ class AudioDevice {
   AudioOutput output_;
   std::unique_ptr<Mixer> mixer_;
   std::vector<std::unique_ptr<Voice>> voices_;
+  // How many of voices_ free themselves once stopped.
+  size_t transient_voices_ = 0;
   float master_gain_ = 1.0f;
   bool paused_ = false;
   double last_clock_ = -1.0;

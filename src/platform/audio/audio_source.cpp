@@ -51,8 +51,16 @@ float AudioSource::EffectiveGain() const {
 
 void AudioSource::Place(VoiceId voice, float gain_scale) const {
   AudioDevice& device = AudioDevice::Current();
-  device.SetGain(voice, EffectiveGain() * gain_scale);
+  // Without a mixer nothing hears the gain or the panning: only the pitch, which moves the
+  // playback time, is worth working out each frame.
+  const bool heard = device.Mixes();
+  if (heard) {
+    device.SetGain(voice, EffectiveGain() * gain_scale);
+  }
   device.SetPitch(voice, pitch);
+  if (!heard) {
+    return;
+  }
   const float blend = std::clamp(Finite(spatial_blend, 0.0f), 0.0f, 1.0f);
   Vector3 relative = Vector3::Zero();
   if (blend > 0.0f) {

@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/object.h"
 
@@ -37,29 +38,37 @@ void Transform::Refresh() const {
     return;
   }
   const Object* parent = owner_->Parent();
-  const Matrix4x4 local = Matrix4x4::TRS(local_position_, local_rotation_, local_scale_);
   if (parent == nullptr) {
-    world_matrix_ = local;
     world_rotation_ = local_rotation_;
     world_position_ = local_position_;
     world_scale_ = local_scale_;
   } else {
     const Transform& up = parent->GetTransform();
-    up.Refresh();
-    world_matrix_ = up.world_matrix_ * local;
-    world_rotation_ = (up.world_rotation_ * local_rotation_).Normalized();
-    world_position_ = up.world_matrix_.MultiplyPoint3x4(local_position_);
+    world_rotation_ = (up.Rotation() * local_rotation_).Normalized();
+    world_position_ = up.LocalToWorld().MultiplyPoint3x4(local_position_);
     world_scale_ = Vector3::Scale(up.world_scale_, local_scale_);
   }
   dirty_ = false;
+  matrix_stale_ = true;
   inverse_stale_ = true;
 }
 
-const Matrix4x4& Transform::WorldToLocal() const {
+const Matrix4x4& Transform::LocalToWorld() const {
   Refresh();
+  if (matrix_stale_) {
+    const Matrix4x4 local = Matrix4x4::TRS(local_position_, local_rotation_, local_scale_);
+    const Object* parent = owner_->Parent();
+    world_matrix_ = parent == nullptr ? local : parent->GetTransform().LocalToWorld() * local;
+    matrix_stale_ = false;
+  }
+  return world_matrix_;
+}
+
+const Matrix4x4& Transform::WorldToLocal() const {
+  const Matrix4x4& to_world = LocalToWorld();
   if (inverse_stale_) {
-    invertible_ = std::fabs(world_matrix_.Determinant()) > 1e-12f;
-    inverse_matrix_ = invertible_ ? world_matrix_.Inverse() : Matrix4x4::Zero();
+    invertible_ = std::fabs(to_world.Determinant()) > 1e-12f;
+    inverse_matrix_ = invertible_ ? to_world.Inverse() : Matrix4x4::Zero();
     inverse_stale_ = false;
   }
   return inverse_matrix_;
@@ -76,6 +85,11 @@ void Transform::SetLocalRotation(const Quaternion& rotation) {
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
+  // Effects set their scale every frame, mostly to what it was: an unchanged scale (bit for bit)
+  // is no move, and leaves every cached scale standing.
+  if (std::memcmp(&scale, &local_scale_, sizeof(Vector3)) == 0) {
+    return;
+  }
   local_scale_ = scale;
   scale_epoch_.fetch_add(1, std::memory_order_relaxed);
   MarkMoved();
@@ -100,11 +114,6 @@ Quaternion Transform::Rotation() const {
 Vector3 Transform::LossyScale() const {
   Refresh();
   return world_scale_;
-}
-
-const Matrix4x4& Transform::LocalToWorld() const {
-  Refresh();
-  return world_matrix_;
 }
 
 void Transform::SetPosition(Vector3 position) {

@@ -1,8 +1,9 @@
 #pragma once
 // Where an object is: its pose relative to its parent (local) and in the world. The world pose is
-// cached and recomputed only after the object or one of its ancestors moved. Euler angles are in
-// degrees, applied z, then x, then y, and read back in [0, 360). Every call is total: a zero scale
-// or a degenerate look direction gives a usable pose, never NaN.
+// cached and recomputed only after the object or one of its ancestors moved; the world matrix
+// only when it is asked for (or a child needs it), as most objects are only asked where they are.
+// Euler angles are in degrees, applied z, then x, then y, and read back in [0, 360). Every call is
+// total: a zero scale or a degenerate look direction gives a usable pose, never NaN.
 
 #include <atomic>
 #include <cstdint>
@@ -100,7 +101,10 @@ class Transform {
   mutable Vector3 world_position_;
   mutable Vector3 world_scale_ = Vector3::One();
   mutable Matrix4x4 inverse_matrix_ = Matrix4x4::Identity();
+  // The world position, rotation and scale are stale.
   mutable bool dirty_ = false;
+  // The world matrix is stale (it is rebuilt after the pose on first use).
+  mutable bool matrix_stale_ = false;
   mutable bool inverse_stale_ = false;
   mutable bool invertible_ = true;
   std::uint64_t local_stamp_ = 0;

@@ -112,6 +112,45 @@ TEST_F(AudioSourceTest, OneShotsFreeThemselvesAndStopWithTheSource) {
   EXPECT_FALSE(source->IsPlaying());
 }
 
+// The device keeps track of its self-freeing voices to skip the sweep for them when there are
+// none: voices made and destroyed by hand in between must not make it lose one.
+TEST_F(AudioSourceTest, OneShotsFreeThemselvesWhateverCameAndWentBefore) {
+  AudioDevice& device = AudioDevice::Current();
+  const size_t idle = device.VoiceCount();
+  const VoiceId kept = device.CreateVoice();
+  const VoiceId dropped = device.CreateTransientVoice();
+  device.DestroyVoice(dropped);
+  device.DestroyVoice(kept);
+  device.DestroyVoice(kept);
+  source->PlayOneShot(Clip(0.5));
+  source->Stop();
+  ASSERT_EQ(device.VoiceCount(), idle);
+
+  source->PlayOneShot(Clip(0.2));
+  source->PlayOneShot(Clip(0.4));
+  EXPECT_EQ(device.VoiceCount(), idle + 2);
+  stepper.Step(3, 0.1);
+  EXPECT_EQ(device.VoiceCount(), idle + 1);
+  stepper.Step(3, 0.1);
+  EXPECT_EQ(device.VoiceCount(), idle);
+
+  // Voices made before and after ones that left are still found, each with its own state.
+  AudioSource* later = world.CreateObject("later").AddComponent<AudioSource>();
+  later->clip = Clip(1.0);
+  source->Play();
+  later->PlayOneShot(Clip(0.1));
+  later->Play();
+  later->Pause();
+  stepper.Step(2, 0.1);
+  EXPECT_EQ(later->OneShotsPlaying(), 0u);
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_NEAR(source->Time(), 0.2, 1e-6);
+  EXPECT_NEAR(later->Time(), 0.0, 1e-6);
+  later->UnPause();
+  stepper.Step(1, 0.1);
+  EXPECT_NEAR(later->Time(), 0.1, 1e-6);
+}
+
 TEST_F(AudioSourceTest, StopAllReachesChildrenAndDisablingStops) {
   Object& root = source->GetObject();
   Object& child = world.CreateObject("child");

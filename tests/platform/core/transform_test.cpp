@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -63,6 +65,92 @@ TEST_F(TransformTest, WorldPoseComposesThroughTheParentChain) {
 
   const Vector3 local = leaf.GetTransform().InverseTransformPoint({7, 0, 3});
   ExpectNear(leaf.GetTransform().TransformPoint(local), {7, 0, 3}, "point round trip");
+}
+
+// The world matrix is built only when asked for, the pose whenever it is read: whatever is read
+// first, and whatever moves in between, a chain ends with the very same numbers as a fresh chain
+// in the same place that is asked for its matrices alone.
+TEST_F(TransformTest, WorldMatricesDoNotDependOnWhatWasReadBefore) {
+  struct Chain {
+    Transform* root;
+    Transform* mid;
+    Transform* leaf;
+  };
+  auto make = [&](const char* name) {
+    Object& root = world.CreateObject(name);
+    Object& mid = world.CreateObject("mid");
+    Object& leaf = world.CreateObject("leaf");
+    mid.SetParent(&root, false);
+    leaf.SetParent(&mid, false);
+    root.GetTransform().SetLocalPose({3, -1, 7}, Quaternion::Euler({10, 20, 30}));
+    mid.GetTransform().SetLocalPose({0, 2, 5}, Quaternion::Euler({-40, 5, 0}));
+    mid.GetTransform().SetLocalScale({2, 1, 0.5f});
+    leaf.GetTransform().SetLocalPose({1, 1, 1}, Quaternion::Euler({0, 0, 75}));
+    return Chain{&root.GetTransform(), &mid.GetTransform(), &leaf.GetTransform()};
+  };
+  using Read = void (*)(const Chain&);
+  const struct {
+    const char* name;
+    Read read;
+  } kOrders[] = {
+      {"leaf position only", [](const Chain& c) { c.leaf->Position(); }},
+      {"mid position then leaf matrix",
+       [](const Chain& c) {
+         c.mid->Position();
+         c.leaf->LocalToWorld();
+       }},
+      {"leaf inverse",
+       [](const Chain& c) {
+         c.leaf->InverseTransformPoint({1, 2, 3});
+       }},
+      {"every rotation, root first",
+       [](const Chain& c) {
+         c.root->Rotation();
+         c.mid->Rotation();
+         c.leaf->Rotation();
+       }},
+  };
+  using Move = void (*)(const Chain&);
+  const struct {
+    const char* name;
+    Move move;
+  } kMoves[] = {
+      {"root moved",
+       [](const Chain& c) {
+         c.root->SetLocalPosition({-5, 4, 2});
+       }},
+      {"mid turned",
+       [](const Chain& c) {
+         c.mid->Rotate({0, 33, 0});
+       }},
+      {"mid rescaled",
+       [](const Chain& c) {
+         c.mid->SetLocalScale({1, 3, 1});
+       }},
+      {"leaf placed in the world",
+       [](const Chain& c) {
+         c.leaf->SetPosition({9, 9, 9});
+       }},
+  };
+  for (const auto& order : kOrders) {
+    for (const auto& move : kMoves) {
+      SCOPED_TRACE(std::string(order.name) + ", " + move.name);
+      const Chain read = make("read");
+      order.read(read);
+      move.move(read);
+      order.read(read);
+      const Chain fresh = make("fresh");
+      move.move(fresh);
+      for (const auto& [a, b] : {std::pair{read.root, fresh.root}, std::pair{read.mid, fresh.mid},
+                                 std::pair{read.leaf, fresh.leaf}}) {
+        EXPECT_EQ(a->LocalToWorld(), b->LocalToWorld());
+        EXPECT_EQ(a->WorldToLocal(), b->WorldToLocal());
+        const Vector3 pa = a->Position();
+        const Vector3 pb = b->Position();
+        EXPECT_TRUE(pa.x == pb.x && pa.y == pb.y && pa.z == pb.z);
+      }
+    }
+  }
 }
 
 TEST_F(TransformTest, EulerAnglesReadBackThroughParents) {
@@ -193,6 +281,35 @@ TEST_F(TransformTest, ChildrenByNameAndLayersDownTheTree) {
 
 // What reads the local stamp (the physics, to tell a collider still sits where it did on its
 // body) relies on it moving on with every change of the local chain and with nothing else.
+// Something set to the scale it has every frame must not make every cached scale read again.
+TEST_F(TransformTest, TheScaleEpochMovesOnOnlyWhenAScaleChanges) {
+  const struct {
+    const char* name;
+    Vector3 from;
+    Vector3 to;
+    bool moves_on;
+  } kCases[] = {
+      {"the same scale", {1, 1, 0.5f}, {1, 1, 0.5f}, false},
+      {"one axis", {1, 1, 0.5f}, {1, 1, 0.6f}, true},
+      {"a zero's sign", {1, 0.0f, 1}, {1, -0.0f, 1}, true},
+      {"the same bits of not a number", {1, NAN, 1}, {1, NAN, 1}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Object& parent = world.CreateObject("parent");
+    Object& child = world.CreateObject("child");
+    child.SetParent(&parent, false);
+    parent.GetTransform().SetLocalScale(c.from);
+    EXPECT_EQ(std::signbit(child.GetTransform().LossyScale().y), std::signbit(c.from.y));
+    const std::uint64_t before = Transform::ScaleEpoch();
+    parent.GetTransform().SetLocalScale(c.to);
+    EXPECT_EQ(Transform::ScaleEpoch() != before, c.moves_on);
+    const Vector3 lossy = child.GetTransform().LossyScale();
+    EXPECT_EQ(std::signbit(lossy.y), std::signbit(c.to.y));
+    EXPECT_EQ(lossy.z, c.to.z);
+  }
+}
+
 TEST_F(TransformTest, TheLocalStampMovesOnWithLocalChangesAndTheParentOnly) {
   struct Case {
     const char* name;
@@ -234,6 +351,11 @@ TEST_F(TransformTest, TheLocalStampMovesOnWithLocalChangesAndTheParentOnly) {
       {"pose read",
        [](Object&, Object& p, Object&) {
          EXPECT_TRUE(std::isfinite(p.GetTransform().Position().x));
+       },
+       false},
+      {"the same local scale again",
+       [](Object&, Object& p, Object&) {
+         p.GetTransform().SetLocalScale(p.GetTransform().LocalScale());
        },
        false},
   };
