@@ -29,6 +29,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/ui_root.h"
 #include "platform/ui/widget.h"
+#include "support/pilot/road_support.h"
 #include "support/pilot/test_pilot.h"
 #include "ui/flight/container_level_anim.h"
 #include "ui/flight/ui_manager.h"
@@ -50,18 +51,8 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 constexpr int kFinger = 0;
 
-bool Loaded(const std::string& scene) {
-  const SceneManager* scenes = SceneManager::Current();
-  return scenes != nullptr && scenes->IsLoaded(scene);
-}
-
 MainMenu* Menu() {
   return Loaded("MainMenu") ? MainMenu::mainMenu_static : nullptr;
-}
-
-UIManager* FlightScreen() {
-  MainGameplay* gameplay = MainGameplay::main.Get();
-  return gameplay != nullptr ? dynamic_cast<UIManager*>(gameplay->uIManager.Get()) : nullptr;
 }
 
 MainGameplay* Gameplay() {
@@ -402,13 +393,6 @@ Step FocusAndSubmit(const Controls& controls, const std::string& name) {
           }};
 }
 
-std::vector<Step> Then(std::vector<Step> steps, std::vector<Step> more) {
-  for (Step& step : more) {
-    steps.push_back(std::move(step));
-  }
-  return steps;
-}
-
 // The level panel on a fresh profile: only the first tile is open, and nothing is won yet.
 void OnAFreshProfile(MenuRoad&) {
   EXPECT_TRUE(Visible("mission0_unlocked"));
@@ -433,23 +417,7 @@ std::vector<Step> TapIntoCampaign(std::function<void(MenuRoad&)> on_levels = {})
           PlayOpen()};
 }
 
-void ResetHandOver() {
-  Settings::loadGame = 0;
-  Settings::showMainMenuAd = 0;
-  Settings::mission = 0;
-  Settings::last_level = 0;
-  Settings::restartLastLevel = false;
-  Settings::loadUpgradesPage = false;
-  Settings::isRaining = false;
-  Settings::timeOfDay = Settings::TimeOfDay::Day;
-  Settings::gameMode = Settings::GameModes::Campaign;
-}
-
-class MenuRoadTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetHandOver(); }
-  void TearDown() override { ResetHandOver(); }
-};
+using MenuRoadTest = FreshHandOver;
 
 // A fresh profile's first campaign game, chosen by taps and won by the pilot: the result panel
 // runs the experience bar up, its menu button leads back, the menu's wallet, level and

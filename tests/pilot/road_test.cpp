@@ -26,6 +26,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/widget.h"
+#include "support/pilot/road_support.h"
 #include "support/pilot/test_pilot.h"
 #include "ui/flight/ui_manager.h"
 #include "ui/menu/load_gameplay.h"
@@ -41,17 +42,6 @@ using game::UIManager;
 
 constexpr double kFrameLength = 0.02;
 constexpr long kFrameBudget = 60000;
-
-// Play makes its map scene the active one, so play is told by its scene being loaded.
-bool Loaded(const std::string& scene) {
-  const SceneManager* scenes = SceneManager::Current();
-  return scenes != nullptr && scenes->IsLoaded(scene);
-}
-
-UIManager* FlightScreen() {
-  MainGameplay* gameplay = MainGameplay::main.Get();
-  return gameplay != nullptr ? dynamic_cast<UIManager*>(gameplay->uIManager.Get()) : nullptr;
-}
 
 // Presses a flight screen button by its click name, as the widget toolkit does.
 bool Click(World& world, const std::string& name) {
@@ -195,28 +185,7 @@ std::vector<Step> IntoPlay(int map, int mission) {
           SceneReached("Gameplay"), PlayOpen()};
 }
 
-std::vector<Step> Then(std::vector<Step> steps, std::vector<Step> more) {
-  for (Step& step : more) {
-    steps.push_back(std::move(step));
-  }
-  return steps;
-}
-
-void ResetHandOver() {
-  Settings::loadGame = 0;
-  Settings::showMainMenuAd = 0;
-  Settings::mission = 0;
-  Settings::last_level = 0;
-  Settings::restartLastLevel = false;
-  Settings::loadUpgradesPage = false;
-  Settings::gameMode = Settings::GameModes::Campaign;
-}
-
-class RoadTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetHandOver(); }
-  void TearDown() override { ResetHandOver(); }
-};
+using RoadTest = FreshHandOver;
 
 // First scene, menu, a campaign win flown by the pilot, the result panel's menu button, and the
 // menu again: the hand-over state says where each load leads, the menu is told to open with an
