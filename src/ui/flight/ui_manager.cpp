@@ -108,14 +108,6 @@ void UIManager::Bind(UiRoot* root, UiRenderer* drawing) {
     tutorial_panels_.emplace_back(panel, panel, true, looks);
   }
   init_transition_finished_ = false;
-  if (root != nullptr) {
-    root->RegisterMethod("Pause", [this] { Pause(true); });
-    root->RegisterMethod("Resume", [this] { Pause(false); });
-    root->RegisterMethod("CloseTutorial", [this] {
-      CloseTutorial();
-      UpdateMobileControlsScheme();
-    });
-  }
   BindLevelBar(containerLevelAnim, kResultPanelNames[0]);
   BindLevelBar(mp_containerLevelAnim, kResultPanelNames[2]);
   ShowSpeedUnit();

@@ -235,7 +235,7 @@ TEST_F(FlightInterfaceTest, ClosingAPopUpMovesTheTutorialOn) {
     flight_->yawInput = 0.25f;
     const int resets = stick_->resets;
     LogCapture log;
-    EXPECT_TRUE(root_->InvokeMethod("CloseTutorial"));
+    ui_->CloseTutorial();
     EXPECT_EQ(Settings::GetTutorial(), c.step_after);
     for (size_t i = 0; i < ui_->TutorialPanels().size(); ++i) {
       EXPECT_EQ(ui_->TutorialPanels()[i].Active(), static_cast<int>(i) == c.next_popup) << i;

@@ -133,7 +133,7 @@ TEST_F(FlightInterfaceTest, PauseFreezesPlayTimeAndResumeRestoresItAndThePanels)
 
   // Resuming from a slowed tutorial step still gives normal time.
   Time::Current().SetTimeScale(0.1);
-  EXPECT_TRUE(root_->InvokeMethod("Resume"));
+  ui_->Pause(false);
   EXPECT_FALSE(PlayState::paused);
   EXPECT_FALSE(ui_->PausePanel().Active());
   EXPECT_FALSE(ui_->Find("Panel_Pause")->ActiveSelf());
