@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/text/number_format.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/label.h"
 #include "platform/ui/progress_bar.h"
@@ -69,23 +70,8 @@ bool BackPressed(const Input& input) {
 }  // namespace
 
 std::string GroupedNumber(std::int64_t value) {
-  if (value == 0) {
-    return "0";
-  }
-  const bool negative = value < 0;
-  // Through unsigned, so the most negative value has a magnitude too.
-  std::uint64_t magnitude =
-      negative ? static_cast<std::uint64_t>(-(value + 1)) + 1 : static_cast<std::uint64_t>(value);
-  std::string digits = std::to_string(magnitude);
-  std::string out;
-  const size_t lead = digits.size() % 3;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (i + 3 - lead) % 3 == 0) {
-      out.push_back(',');
-    }
-    out.push_back(digits[i]);
-  }
-  return negative ? "-" + out : out;
+  // "#" shows no zero digit, so zero alone is spelled out.
+  return value == 0 ? "0" : FormatNumber(value, "#,###");
 }
 
 UiRoot* MainMenu::Root() const {
