@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +37,6 @@
 namespace kestrel::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using game::MainGameplay;
 using game::MainMenu;
 using game::PanelName;
@@ -162,12 +160,7 @@ struct Step {
 
 class MenuRoad {
  public:
-  explicit MenuRoad(const std::string& name) {
-    const fs::path dir = fs::path(KESTREL_TEST_OUTPUT) / "menu_road";
-    fs::create_directories(dir);
-    profile_ = (dir / (name + ".db")).string();
-    fs::remove(profile_);
-  }
+  explicit MenuRoad(const std::string& name) : profile_(FreshProfile("menu_road", name)) {}
 
   const std::string& Profile() const { return profile_; }
   int ExitCode() const { return exit_code_; }

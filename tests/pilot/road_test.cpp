@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +34,6 @@
 namespace kestrel::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using game::MainGameplay;
 using game::Settings;
 using game::UIManager;
@@ -87,12 +85,7 @@ struct Step {
 // when the last step has acted or the frame budget is spent. Gives the step it stopped at.
 class Road {
  public:
-  explicit Road(const std::string& name) {
-    const fs::path dir = fs::path(KESTREL_TEST_OUTPUT) / "road";
-    fs::create_directories(dir);
-    profile_ = (dir / (name + ".db")).string();
-    fs::remove(profile_);
-  }
+  explicit Road(const std::string& name) : profile_(FreshProfile("road", name)) {}
 
   const std::string& Profile() const { return profile_; }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,15 @@ inline bool Loaded(const std::string& scene) {
 inline game::UIManager* FlightScreen() {
   game::MainGameplay* gameplay = game::MainGameplay::main.Get();
   return gameplay != nullptr ? dynamic_cast<game::UIManager*>(gameplay->uIManager.Get()) : nullptr;
+}
+
+// A profile file for one road under the test output's `folder`, removed so the road starts new.
+inline std::string FreshProfile(const std::string& folder, const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(KESTREL_TEST_OUTPUT) / folder;
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path profile = dir / (name + ".db");
+  std::filesystem::remove(profile);
+  return profile.string();
 }
 
 template <typename Step>
